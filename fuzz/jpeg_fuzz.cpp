@@ -1,0 +1,14 @@
+// Fuzz target: the JPEG reader must reject or decode any bytes without a fault or a hang.
+#include <cstddef>
+#include <cstdint>
+
+#include "app/formats/jpeg_codec.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  (void)orvik::IsJfifFile({data, size});
+  auto image = orvik::DecodeJpeg({data, size});
+  if (image.ok() && image->Width > 0) {
+    (void)orvik::GetPixel(*image, image->Width - 1, image->Height - 1);
+  }
+  return 0;
+}

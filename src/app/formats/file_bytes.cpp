@@ -1,0 +1,47 @@
+#include "app/formats/file_bytes.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace orvik {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+Result<Bytes> ReadFileBytes(const std::string& path, int64_t maxBytes) {
+  FilePtr f(std::fopen(path.c_str(), "rb"));
+  if (!f) return MakeError(ErrorCode::kOpenFailed, path + ": " + std::strerror(errno));
+  if (std::fseek(f.get(), 0, SEEK_END) != 0) {
+    return MakeError(ErrorCode::kReadFailed, path + ": cannot seek");
+  }
+  const long size = std::ftell(f.get());
+  if (size < 0) return MakeError(ErrorCode::kReadFailed, path + ": cannot tell its size");
+  if (size > maxBytes) return MakeError(ErrorCode::kTooLarge, path + ": file too large");
+  std::rewind(f.get());
+  Bytes data(static_cast<size_t>(size));
+  if (size > 0 && std::fread(data.data(), 1, data.size(), f.get()) != data.size()) {
+    return MakeError(ErrorCode::kReadFailed, path + ": read failed");
+  }
+  return data;
+}
+
+Status WriteFileBytes(const std::string& path, std::span<const uint8_t> data) {
+  FilePtr f(std::fopen(path.c_str(), "wb"));
+  if (!f) return MakeError(ErrorCode::kOpenFailed, path + ": " + std::strerror(errno));
+  if (!data.empty() && std::fwrite(data.data(), 1, data.size(), f.get()) != data.size()) {
+    return MakeError(ErrorCode::kWriteFailed, path + ": write failed");
+  }
+  if (std::fclose(f.release()) != 0) {
+    return MakeError(ErrorCode::kWriteFailed, path + ": write failed");
+  }
+  return Ok{};
+}
+
+}  // namespace orvik

@@ -1,0 +1,180 @@
+#include "app/formats/jpeg_codec.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// jpeglib.h needs size_t and FILE declared first.
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace orvik {
+
+bool IsJfifFile(std::span<const uint8_t> data) {
+  static constexpr uint8_t kJfif[12] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10,
+                                        'J',  'F',  'I',  'F',  0x00, 0x01};
+  return data.size() >= sizeof kJfif && std::memcmp(data.data(), kJfif, sizeof kJfif) == 0;
+}
+
+namespace {
+
+// A hostile progressive file can hold thousands of tiny scans that take minutes to decode.
+constexpr long kMaxScans = 1000;
+// The decoder's own working memory (coefficient arrays of progressive files) is capped too.
+constexpr long kMaxDecoderMemory = 1536L * 1024 * 1024;
+
+struct ErrorManager {
+  jpeg_error_mgr Base;
+  std::jmp_buf Jump;
+  bool Truncated;
+  char Message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void OnError(j_common_ptr cinfo) {
+  auto* mgr = reinterpret_cast<ErrorManager*>(cinfo->err);
+  cinfo->err->format_message(cinfo, mgr->Message);
+  std::longjmp(mgr->Jump, 1);
+}
+
+void OnMessage(j_common_ptr cinfo, int level) {
+  auto* mgr = reinterpret_cast<ErrorManager*>(cinfo->err);
+  // Premature end of data is only a warning to libjpeg (it pads the picture with grey); a
+  // picture cut short is an error here. A file that lacks only its end marker is whole.
+  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) {
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->output_scanline < d->output_height || d->output_height == 0) mgr->Truncated = true;
+  }
+}
+
+void OnProgress(j_common_ptr cinfo) {
+  if (cinfo->is_decompressor) {
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->input_scan_number > kMaxScans) {
+      auto* mgr = reinterpret_cast<ErrorManager*>(cinfo->err);
+      std::snprintf(mgr->Message, sizeof mgr->Message, "too many scans");
+      std::longjmp(mgr->Jump, 1);
+    }
+  }
+}
+
+void CmykToBgr(const uint8_t* in, uint8_t* out, int32_t width, bool inverted) {
+  for (int32_t x = 0; x < width; ++x, in += 4, out += 3) {
+    int c = in[0], m = in[1], y = in[2], k = in[3];
+    if (!inverted) {
+      c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+    }
+    out[0] = static_cast<uint8_t>(y * k / 255);
+    out[1] = static_cast<uint8_t>(m * k / 255);
+    out[2] = static_cast<uint8_t>(c * k / 255);
+  }
+}
+
+// Everything that must survive a longjmp lives outside the function that calls setjmp.
+struct DecodeJob {
+  jpeg_decompress_struct Info;
+  ErrorManager Errors;
+  jpeg_progress_mgr Progress;
+  ImageBuffer Image;
+  std::vector<uint8_t> Row;
+  ErrorCode FailCode = ErrorCode::kBadFormat;
+};
+
+bool RunDecode(DecodeJob& job, std::span<const uint8_t> data) {
+  jpeg_decompress_struct& cinfo = job.Info;
+  if (setjmp(job.Errors.Jump) != 0) return false;
+  jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
+  const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+  if (!BufferSizeAllowed(cinfo.image_width, cinfo.image_height)) {
+    job.FailCode = ErrorCode::kTooLarge;
+    std::snprintf(job.Errors.Message, sizeof job.Errors.Message, "picture too large");
+    return false;
+  }
+  jpeg_start_decompress(&cinfo);
+  if (!CreateBuffer(job.Image, static_cast<int32_t>(cinfo.output_width),
+                    static_cast<int32_t>(cinfo.output_height))) {
+    job.FailCode = ErrorCode::kTooLarge;
+    std::snprintf(job.Errors.Message, sizeof job.Errors.Message, "not enough memory");
+    return false;
+  }
+  if (cmyk) job.Row.resize(static_cast<size_t>(cinfo.output_width) * 4);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    const int32_t y = static_cast<int32_t>(cinfo.output_scanline);
+    JSAMPROW row = cmyk ? job.Row.data() : RowPtr(job.Image, y);
+    if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) {
+      job.FailCode = ErrorCode::kTruncated;
+      std::snprintf(job.Errors.Message, sizeof job.Errors.Message, "data cut short");
+      return false;
+    }
+    if (cmyk) {
+      CmykToBgr(job.Row.data(), RowPtr(job.Image, y), job.Image.Width,
+                cinfo.saw_Adobe_marker != 0);
+    }
+  }
+  jpeg_finish_decompress(&cinfo);
+  return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeJpeg(const ImageBuffer& image, const JpegOptions& options) {
+  jpeg_compress_struct cinfo;
+  ErrorManager errors;
+  cinfo.err = jpeg_std_error(&errors.Base);
+  errors.Base.error_exit = OnError;
+  std::vector<uint8_t> bytes;
+  unsigned char* out = nullptr;
+  unsigned long outSize = 0;
+  jpeg_create_compress(&cinfo);
+  // Encoding a valid buffer into memory cannot fail short of running out of memory; an error
+  // then gives an empty result.
+  if (setjmp(errors.Jump) == 0 && image.Width > 0) {
+    jpeg_mem_dest(&cinfo, &out, &outSize);
+    cinfo.image_width = static_cast<JDIMENSION>(image.Width);
+    cinfo.image_height = static_cast<JDIMENSION>(image.Height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&cinfo);
+    if (options.Greyscale) jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
+    jpeg_set_quality(&cinfo, options.Quality, TRUE);
+    if (options.Progressive) jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+      JSAMPROW row =
+          const_cast<uint8_t*>(RowPtr(image, static_cast<int32_t>(cinfo.next_scanline)));
+      jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    bytes.assign(out, out + outSize);
+  }
+  jpeg_destroy_compress(&cinfo);
+  std::free(out);
+  return bytes;
+}
+
+Result<ImageBuffer> DecodeJpeg(std::span<const uint8_t> data) {
+  if (data.size() < 4) return MakeError(ErrorCode::kTruncated, "JPEG: file too short");
+  DecodeJob job;
+  job.Info.err = jpeg_std_error(&job.Errors.Base);
+  job.Errors.Base.error_exit = OnError;
+  job.Errors.Base.emit_message = OnMessage;
+  job.Errors.Truncated = false;
+  job.Errors.Message[0] = '\0';
+  jpeg_create_decompress(&job.Info);
+  job.Progress.progress_monitor = OnProgress;
+  job.Info.progress = &job.Progress;
+  const bool ok = RunDecode(job, data);
+  jpeg_destroy_decompress(&job.Info);
+  if (ok && job.Errors.Truncated) {
+    return MakeError(ErrorCode::kTruncated, "JPEG: premature end of data");
+  }
+  if (!ok) return MakeError(job.FailCode, std::string("JPEG: ") + job.Errors.Message);
+  return std::move(job.Image);
+}
+
+}  // namespace orvik

@@ -1,0 +1,30 @@
+// JPEG pictures through the libjpeg API.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/result.h"
+#include "cutter/image_buffer.h"
+
+namespace orvik {
+
+// True when the data starts with a JPEG start-of-image marker followed by a version-1 JFIF
+// segment: FF D8 FF E0 00 10 'J' 'F' 'I' 'F' 00 01.
+bool IsJfifFile(std::span<const uint8_t> data);
+
+// Decodes a baseline or progressive JPEG (greyscale, colour or CMYK) into a 24-bit buffer.
+// Corrupt, truncated or oversized data gives an error.
+Result<ImageBuffer> DecodeJpeg(std::span<const uint8_t> data);
+
+struct JpegOptions {
+  int Quality = 90;
+  bool Progressive = false;
+  bool Greyscale = false;
+};
+
+// A JFIF file of the picture.
+std::vector<uint8_t> EncodeJpeg(const ImageBuffer& image, const JpegOptions& options = {});
+
+}  // namespace orvik

@@ -1,0 +1,181 @@
+#include "cutter/piece_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace orvik {
+namespace {
+
+TEST(PieceSizeTable, RowsFollowFromTheTileSizes) {
+  const int expected[kLevelCount][3] = {
+      {20, 28, 4},   {24, 34, 5},   {28, 40, 6},   {32, 46, 7},   {36, 52, 8},
+      {40, 58, 9},   {44, 64, 10},  {48, 70, 11},  {56, 82, 13},  {64, 94, 15},
+      {72, 106, 17}, {84, 124, 20}, {96, 142, 23}, {128, 190, 31}};
+  for (int level = 0; level < kLevelCount; ++level) {
+    EXPECT_EQ(PieceSizeTable[level].TileS, expected[level][0]) << level;
+    EXPECT_EQ(PieceSizeTable[level].MaskS, expected[level][1]) << level;
+    EXPECT_EQ(PieceSizeTable[level].Margin, expected[level][2]) << level;
+  }
+  EXPECT_EQ(SnapToleranceFor(PieceSizeTable[0].Margin), 4);    // 4 / 2 = 2, raised to 4
+  EXPECT_EQ(SnapToleranceFor(PieceSizeTable[9].Margin), 7);    // 15 / 2
+  EXPECT_EQ(SnapToleranceFor(PieceSizeTable[13].Margin), 15);  // 31 / 2
+}
+
+JigsawState Grid(int level, int w, int h, int border, int style = 0) {
+  JigsawState s;
+  s.Level = level;
+  s.BorderStyle = static_cast<uint8_t>(border);
+  s.ShapeStyle = static_cast<uint8_t>(style);
+  ChooseGrid(s, w, h);
+  s.ImageW = w;
+  s.ImageH = h;
+  SetCutArea(s);
+  return s;
+}
+
+std::vector<Piece> Cells(const JigsawState& s) {
+  std::vector<Piece> pieces(s.TileNum);
+  LayOutCells(s, pieces);
+  return pieces;
+}
+
+TEST(ChooseGrid, PiecesCountWithAndWithoutBorder) {
+  const struct {
+    int Level, W, H, Border, Px, Py;
+  } cases[] = {
+      {7, 400, 300, 0, 8, 6},   {7, 400, 300, 1, 7, 5},   {0, 400, 300, 0, 20, 15},
+      {0, 400, 300, 1, 18, 13}, {13, 127, 500, 0, 0, 3},  {13, 30, 30, 1, 0, 0},
+      {0, 10, 10, 1, 0, 0},  // narrower than its frame: no tiles, not (-1) x (-1)
+  };
+  for (const auto& c : cases) {
+    const JigsawState s = Grid(c.Level, c.W, c.H, c.Border);
+    EXPECT_EQ(s.TilePX, c.Px) << c.W << "x" << c.H << " border " << c.Border;
+    EXPECT_EQ(s.TilePY, c.Py);
+    EXPECT_EQ(s.TileNum, c.Px * c.Py);
+    EXPECT_EQ(s.TotalTileNum, s.TileNum);
+    EXPECT_EQ(GridAcceptable(s), s.TileNum > 0);
+  }
+  JigsawState s = Grid(7, 400, 300, 0);
+  EXPECT_EQ(s.MaskS, 70);
+  EXPECT_EQ(s.TileS, 48);
+  EXPECT_EQ(s.Margin, 11);
+  EXPECT_EQ(s.SnapTolerance, 5);
+  s.TotalTileNum = 32767;
+  EXPECT_TRUE(GridAcceptable(s));
+  s.TotalTileNum = 32768;
+  EXPECT_FALSE(GridAcceptable(s));
+}
+
+TEST(LayOutCells, CellsTileTheCutAreaWithoutBorder) {
+  const JigsawState s = Grid(7, 400, 300, 0);
+  EXPECT_EQ(s.JigsL, 0);
+  EXPECT_EQ(s.JigsR, 399);
+  EXPECT_EQ(s.JigsB, 299);
+  const auto cells = Cells(s);
+  // extraX = 16 over 8 columns and extraY = 12 over 6 rows: every cell is 50 x 50.
+  for (int i = 0; i < s.TileNum; ++i) {
+    EXPECT_EQ(cells[i].CellW, 50) << i;
+    EXPECT_EQ(cells[i].CellH, 50) << i;
+    EXPECT_EQ(cells[i].CellX, i % 8 * 50) << i;
+    EXPECT_EQ(cells[i].CellY, i / 8 * 50) << i;
+  }
+  // Provisional boxes reach Margin beyond every side that has a neighbour.
+  EXPECT_EQ((Box{cells[0].SrcX, cells[0].SrcY, cells[0].SrcW, cells[0].SrcH}), (Box{0, 0, 61, 61}));
+  const Piece& inner = cells[9];
+  EXPECT_EQ((Box{inner.SrcX, inner.SrcY, inner.SrcW, inner.SrcH}), (Box{39, 39, 72, 72}));
+  const Piece& last = cells[47];
+  EXPECT_EQ((Box{last.SrcX, last.SrcY, last.SrcW, last.SrcH}), (Box{339, 239, 61, 61}));
+}
+
+TEST(LayOutCells, RemainderGoesToTheFirstColumnsWithBorder) {
+  const JigsawState s = Grid(7, 400, 300, 1);
+  EXPECT_EQ(s.JigsL, 20);
+  EXPECT_EQ(s.JigsT, 20);
+  EXPECT_EQ(s.JigsR, 379);
+  EXPECT_EQ(s.JigsB, 279);
+  const auto cells = Cells(s);
+  const int widths[7] = {52, 52, 52, 51, 51, 51, 51};  // extraX = 24 = 7 x 3 + 3
+  int x = 20;
+  for (int col = 0; col < 7; ++col) {
+    EXPECT_EQ(cells[col].CellW, widths[col]) << col;
+    EXPECT_EQ(cells[col].CellX, x) << col;
+    x += widths[col];
+  }
+  EXPECT_EQ(x, s.JigsR + 1);  // the cells end exactly at the cut area's right edge
+  int y = 20;
+  for (int row = 0; row < 5; ++row) {
+    y += cells[row * 7].CellH;
+  }
+  EXPECT_EQ(y, s.JigsB + 1);
+}
+
+TEST(LayOutCells, SingleColumnIsNotWidenedSideways) {
+  const JigsawState s = Grid(7, 60, 300, 0);
+  ASSERT_EQ(s.TilePX, 1);
+  const auto cells = Cells(s);
+  for (const Piece& p : cells) {
+    EXPECT_EQ(p.SrcX, 0);
+    EXPECT_EQ(p.SrcW, 60);
+  }
+  EXPECT_EQ(cells[1].SrcY, cells[1].CellY - s.Margin);
+}
+
+TEST(LayOutCells, IdsDifferWithinEveryNeighbourhood) {
+  const JigsawState s = Grid(0, 400, 300, 0);
+  const auto cells = Cells(s);
+  for (int r = 0; r < s.TilePY; ++r) {
+    for (int c = 0; c < s.TilePX; ++c) {
+      const Piece& p = cells[r * s.TilePX + c];
+      EXPECT_EQ(__builtin_popcount(p.EdgeBit), 1);
+      EXPECT_NE(p.MaskId, kFrameMaskId);
+      for (int dr = -2; dr <= 2; ++dr) {
+        for (int dc = -2; dc <= 2; ++dc) {
+          const int rr = r + dr, cc = c + dc;
+          if ((dr == 0 && dc == 0) || rr < 0 || cc < 0 || rr >= s.TilePY || cc >= s.TilePX) {
+            continue;
+          }
+          const Piece& q = cells[rr * s.TilePX + cc];
+          EXPECT_NE(p.MaskId, q.MaskId) << r << "," << c << " vs " << rr << "," << cc;
+          if (std::abs(dr) <= 1) {
+            EXPECT_NE(p.EdgeBit, q.EdgeBit);
+          }
+        }
+      }
+      for (int16_t n : p.Neighbours) EXPECT_EQ(n, -1);
+    }
+  }
+}
+
+TEST(LayOutCells, PictureCandidatesOfArtisticStyle) {
+  JigsawState s = Grid(0, 100, 100, 0, 3);  // 5 x 5
+  ASSERT_EQ(s.TilePX, 5);
+  ASSERT_EQ(s.TilePY, 5);
+  std::set<std::pair<int, int>> marked;
+  auto cells = Cells(s);
+  for (int i = 0; i < s.TileNum; ++i) {
+    if (cells[i].StyleMark) marked.insert({i / 5, i % 5});
+  }
+  EXPECT_EQ(marked, (std::set<std::pair<int, int>>{{1, 1}, {1, 3}, {3, 2}}));
+  s.ShapeStyle = 0;
+  cells = Cells(s);
+  for (const Piece& p : cells) EXPECT_EQ(p.StyleMark, 0);
+}
+
+TEST(FramePiece, IsAppendedAsTheWholePicture) {
+  JigsawState s = Grid(7, 400, 300, 1);
+  std::vector<Piece> pieces = Cells(s);
+  ASSERT_EQ(s.TotalTileNum, 35);
+  AppendFramePiece(s, pieces);
+  EXPECT_EQ(s.TotalTileNum, 36);
+  ASSERT_EQ(pieces.size(), 36u);
+  const Piece& frame = pieces[35];
+  EXPECT_EQ((Box{frame.SrcX, frame.SrcY, frame.SrcW, frame.SrcH}), (Box{0, 0, 400, 300}));
+  EXPECT_EQ(frame.MaskId, 5);
+  EXPECT_EQ(frame.EdgeBit, 128);
+  for (int16_t n : frame.Neighbours) EXPECT_EQ(n, -1);
+}
+
+}  // namespace
+}  // namespace orvik

@@ -1,0 +1,115 @@
+#include "app/formats/jpeg_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/test_images.h"
+
+namespace orvik {
+namespace {
+
+TEST(Jpeg, DecodesBaselineProgressiveAndGreyscale) {
+  const ImageBuffer src = test::MakeGradient(67, 45);  // not a multiple of the block size
+  const struct {
+    const char* Name;
+    JpegOptions Options;
+  } cases[] = {{"baseline", {95, false, false}},
+               {"progressive", {95, true, false}},
+               {"greyscale", {95, false, true}},
+               {"greyscale progressive", {90, true, true}}};
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> file = EncodeJpeg(src, c.Options);
+    EXPECT_TRUE(IsJfifFile(file)) << c.Name;
+    auto img = DecodeJpeg(file);
+    ASSERT_TRUE(img.ok()) << c.Name << ": " << img.error().Message;
+    ASSERT_EQ(img->Width, 67);
+    ASSERT_EQ(img->Height, 45);
+    if (c.Options.Greyscale) {
+      // Three equal channels that follow the picture's brightness.
+      for (int y = 0; y < 45; y += 11) {
+        for (int x = 0; x < 67; x += 13) {
+          const uint8_t* p = PixelPtr(*img, x, y);
+          EXPECT_EQ(p[0], p[1]);
+          EXPECT_EQ(p[1], p[2]);
+          const uint8_t* s = PixelPtr(src, x, y);
+          const double luma = 0.299 * s[2] + 0.587 * s[1] + 0.114 * s[0];
+          EXPECT_NEAR(p[0], luma, 8) << c.Name;
+        }
+      }
+    } else {
+      EXPECT_LE(test::MaxChannelDiff(*img, src), 12) << c.Name;  // a smooth gradient at q95
+    }
+  }
+}
+
+TEST(Jpeg, JfifSignatureIsRecognisedOnlyWhole) {
+  std::vector<uint8_t> head = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0x01};
+  EXPECT_TRUE(IsJfifFile(head));
+  EXPECT_FALSE(IsJfifFile(std::vector<uint8_t>(head.begin(), head.end() - 1)));  // too short
+  head[3] = 0xE1;  // an EXIF segment first
+  EXPECT_FALSE(IsJfifFile(head));
+  head[3] = 0xE0;
+  head[11] = 0x02;  // JFIF version 2
+  EXPECT_FALSE(IsJfifFile(head));
+  EXPECT_FALSE(IsJfifFile({}));
+}
+
+// Offset of the first start-of-frame marker's height field.
+size_t FrameSizeOffset(const std::vector<uint8_t>& f) {
+  for (size_t i = 2; i + 1 < f.size(); ++i) {
+    if (f[i] == 0xFF && (f[i + 1] == 0xC0 || f[i + 1] == 0xC2)) return i + 5;
+  }
+  return 0;
+}
+
+TEST(Jpeg, BrokenFilesGiveErrors) {
+  const ImageBuffer src = test::MakeNoise(40, 32, 8);
+  const std::vector<uint8_t> baseline = EncodeJpeg(src, {80, false, false});
+  const std::vector<uint8_t> progressive = EncodeJpeg(src, {80, true, false});
+  const size_t sof = FrameSizeOffset(baseline);
+  ASSERT_GT(sof, 0u);
+  auto withSize = [&](int h, int w) {
+    std::vector<uint8_t> f = baseline;
+    f[sof] = static_cast<uint8_t>(h >> 8);
+    f[sof + 1] = static_cast<uint8_t>(h);
+    f[sof + 2] = static_cast<uint8_t>(w >> 8);
+    f[sof + 3] = static_cast<uint8_t>(w);
+    return f;
+  };
+  auto cut = [](const std::vector<uint8_t>& f, size_t keep) {
+    return std::vector<uint8_t>(f.begin(), f.begin() + static_cast<long>(keep));
+  };
+  std::vector<uint8_t> garbledHeader = baseline;
+  for (size_t i = 2; i < 40; ++i) garbledHeader[i] ^= 0x5A;
+
+  const struct {
+    const char* Name;
+    std::vector<uint8_t> File;
+  } cases[] = {
+      {"empty", {}},
+      {"start marker only", {0xFF, 0xD8}},
+      {"not a JPEG", std::vector<uint8_t>(200, 0x42)},
+      {"header only", cut(baseline, sof + 8)},
+      {"baseline cut in the scan", cut(baseline, baseline.size() * 2 / 3)},
+      {"baseline without its end", cut(baseline, baseline.size() - 40)},
+      {"progressive cut in a later scan", cut(progressive, progressive.size() * 3 / 4)},
+      {"zero width", withSize(32, 0)},
+      {"zero height", withSize(0, 40)},
+      {"huge dimensions", withSize(65000, 65000)},
+      {"garbled header", garbledHeader},
+  };
+  for (const auto& c : cases) {
+    auto img = DecodeJpeg(c.File);
+    EXPECT_FALSE(img.ok()) << c.Name;
+  }
+  EXPECT_TRUE(DecodeJpeg(baseline).ok());
+  EXPECT_TRUE(DecodeJpeg(progressive).ok());
+  // A file that lacks only its end marker holds the whole picture.
+  auto noEnd = DecodeJpeg(cut(baseline, baseline.size() - 2));
+  ASSERT_TRUE(noEnd.ok()) << noEnd.error().Message;
+  EXPECT_TRUE(test::SamePixels(*noEnd, *DecodeJpeg(baseline)));
+}
+
+}  // namespace
+}  // namespace orvik
