@@ -30,9 +30,9 @@ ImageBuffer MakePhotoLike(int32_t w, int32_t h) {
 
 void SetPixels(benchmark::State& state, int64_t pixels) {
   state.SetItemsProcessed(state.iterations() * pixels);
-  state.counters["Mpixel/s"] = benchmark::Counter(static_cast<double>(pixels) * 1e-6 *
-                                                      static_cast<double>(state.iterations()),
-                                                  benchmark::Counter::kIsRate);
+  state.counters["Mpixel/s"] = benchmark::Counter(
+      static_cast<double>(pixels) * 1e-6 * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate);
 }
 
 void BM_FloodFillOpen2000(benchmark::State& state) {

@@ -14,9 +14,10 @@ void RebuildZOrder(std::span<const Piece> pieces, std::vector<ZEntry>& zorder, b
     if (p.Group < 0 || p.Group >= n) {
       // Ids out of range mean a broken record; a stable sort still gives a repeatable order.
       for (int32_t i = 0; i < n; ++i) zorder[i] = {pieces[i].Group, i};
-      std::stable_sort(zorder.begin(), zorder.end(), [descending](const ZEntry& a, const ZEntry& b) {
-        return descending ? a.Key > b.Key : a.Key < b.Key;
-      });
+      std::stable_sort(zorder.begin(), zorder.end(),
+                       [descending](const ZEntry& a, const ZEntry& b) {
+                         return descending ? a.Key > b.Key : a.Key < b.Key;
+                       });
       return;
     }
     ++next[p.Group];

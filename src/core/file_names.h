@@ -17,8 +17,8 @@ struct FileNames {
   std::string SavedJigName;  // jigsaw name read from the saved game selected in the browser
   std::string JigExt = ".ast";
   std::string SaveExt = ".sv1";
-  std::string ExeDir;        // the program folder
-  std::string WorkFile;      // scratch file for embedded pictures and texts
+  std::string ExeDir;    // the program folder
+  std::string WorkFile;  // scratch file for embedded pictures and texts
   std::string SettingsFile;
   std::string SaveTempFile;  // a save is written here first, then renamed over its target
   std::string JigsawsDir;
@@ -33,7 +33,7 @@ struct FileNames {
   std::string ShapesFile;
   std::string LanguageDir;
   std::string ReportFile;
-  std::string HelpFile;      // set when a language is loaded
+  std::string HelpFile;  // set when a language is loaded
 };
 
 // Appends "/" unless the text already ends in one; turns "\" into "/". Empty stays empty.

@@ -18,24 +18,24 @@ struct JigsawState {
   int32_t TileNum = 0;        // TilePX * TilePY
   int32_t PicPX = 0;          // carried for older files; always 0 here
   int32_t PicPY = 0;
-  int32_t TotalTileNum = 0;   // pieces in play, the frame piece included
-  int32_t ImageW = 0;         // size of the picture being cut
+  int32_t TotalTileNum = 0;  // pieces in play, the frame piece included
+  int32_t ImageW = 0;        // size of the picture being cut
   int32_t ImageH = 0;
-  int32_t FitW = 0;           // size the picture gets when fitted to the screen
+  int32_t FitW = 0;  // size the picture gets when fitted to the screen
   int32_t FitH = 0;
-  int32_t JigsL = 0;          // cut area, inclusive
+  int32_t JigsL = 0;  // cut area, inclusive
   int32_t JigsT = 0;
   int32_t JigsR = 0;
   int32_t JigsB = 0;
-  int32_t Level = 0;          // row of PieceSizeTable
+  int32_t Level = 0;  // row of PieceSizeTable
   uint8_t Rotate = 0;
-  uint8_t BorderStyle = 0;    // 1: the picture gets a frame dealt as one extra piece
+  uint8_t BorderStyle = 0;  // 1: the picture gets a frame dealt as one extra piece
   uint8_t ShapeStyle = 0;
   uint8_t SpreadOut = 0;
   uint8_t FitToScreen = 0;
-  int32_t SideNum = 1;        // pictures in the file
-  int32_t JigTag = 0;         // last character of the jigsaw file's header tag; carried only
-  int32_t DataOffset = 0;     // offset of the first block after the thumbnail block
+  int32_t SideNum = 1;     // pictures in the file
+  int32_t JigTag = 0;      // last character of the jigsaw file's header tag; carried only
+  int32_t DataOffset = 0;  // offset of the first block after the thumbnail block
 
   bool operator==(const JigsawState&) const = default;
 };

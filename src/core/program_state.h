@@ -10,7 +10,7 @@ struct ProgramFlags {
   bool ModifiedSinceAutoSave = false;  // drives the auto-save
   bool Started = false;                // the main window is up; handlers may act
   bool FullScreen = false;
-  bool Solved = false;                 // the puzzle was completed in this game
+  bool Solved = false;  // the puzzle was completed in this game
 };
 
 // Every play action that moves, rotates, joins or parks pieces calls this when it is done.

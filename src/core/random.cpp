@@ -37,10 +37,10 @@ int32_t Random(int32_t n) {
 
 void Randomize() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  const auto ticks = static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
-  const auto steady = static_cast<uint64_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
+  const auto ticks =
+      static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+  const auto steady =
+      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   uint64_t mix = ticks ^ (steady * 0x9E3779B97F4A7C15ull);
   mix ^= mix >> 33;
   mix *= 0xFF51AFD7ED558CCDull;
@@ -48,7 +48,11 @@ void Randomize() {
   g_state = static_cast<uint32_t>(mix ^ (mix >> 32));
 }
 
-uint32_t RandomState() { return g_state; }
-void SetRandomState(uint32_t state) { g_state = state; }
+uint32_t RandomState() {
+  return g_state;
+}
+void SetRandomState(uint32_t state) {
+  g_state = state;
+}
 
 }  // namespace orvik

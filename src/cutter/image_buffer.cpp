@@ -85,7 +85,8 @@ void ScaleBilinear(ImageBuffer& dst, const ImageBuffer& src) {
       const uint8_t* bl = bottom + off0[j];
       const uint8_t* br = bottom + off1[j];
       for (int c = 0; c < 3; ++c) {
-        out[c] = static_cast<uint8_t>((tl[c] * wTL + tr[c] * wTR + bl[c] * wBL + br[c] * wBR) >> 15);
+        out[c] =
+            static_cast<uint8_t>((tl[c] * wTL + tr[c] * wTR + bl[c] * wBL + br[c] * wBR) >> 15);
       }
     }
   }
@@ -288,11 +289,15 @@ void FillRect(ImageBuffer& buf, int32_t x, int32_t y, int32_t w, int32_t h, Colo
 void CopyRect(ImageBuffer& dst, int32_t dx, int32_t dy, const ImageBuffer& src, int32_t sx,
               int32_t sy, int32_t w, int32_t h) {
   int64_t ddx = dx, ddy = dy, ssx = sx, ssy = sy, ww = w, hh = h;
-  // Clip against both buffers at once.
-  if (ssx < 0) { ddx -= ssx; ww += ssx; ssx = 0; }
-  if (ssy < 0) { ddy -= ssy; hh += ssy; ssy = 0; }
-  if (ddx < 0) { ssx -= ddx; ww += ddx; ddx = 0; }
-  if (ddy < 0) { ssy -= ddy; hh += ddy; ddy = 0; }
+  // Moves both starts forward until neither lies before its buffer.
+  auto clipStart = [](int64_t& a, int64_t& b, int64_t& len) {
+    const int64_t shift = std::max({int64_t{0}, -a, -b});
+    a += shift;
+    b += shift;
+    len -= shift;
+  };
+  clipStart(ssx, ddx, ww);
+  clipStart(ssy, ddy, hh);
   ww = std::min({ww, src.Width - ssx, dst.Width - ddx});
   hh = std::min({hh, src.Height - ssy, dst.Height - ddy});
   if (ww <= 0 || hh <= 0) return;

@@ -12,7 +12,9 @@ namespace orvik {
 // A colour as 0x00BBGGRR: red in the low byte, so blue is the first byte of a pixel in memory.
 using ColorValue = int32_t;
 
-inline constexpr ColorValue RGB(int r, int g, int b) { return r | (g << 8) | (b << 16); }
+inline constexpr ColorValue RGB(int r, int g, int b) {
+  return r | (g << 8) | (b << 16);
+}
 inline constexpr ColorValue kBlack = 0;
 inline constexpr ColorValue kWhite = 0xFFFFFF;
 
@@ -59,7 +61,9 @@ struct PixelRect {  // inclusive bounds
 };
 
 // Bytes per row of a 24-bit picture of width w.
-inline int32_t StrideFor(int32_t w) { return (w * 3 + 3) & ~3; }
+inline int32_t StrideFor(int32_t w) {
+  return (w * 3 + 3) & ~3;
+}
 
 // Whether a w x h buffer is within the limits above (and both sides are positive).
 bool BufferSizeAllowed(int64_t w, int64_t h);
@@ -75,12 +79,16 @@ inline uint8_t* RowPtr(ImageBuffer& buf, int32_t y) {
 inline const uint8_t* RowPtr(const ImageBuffer& buf, int32_t y) {
   return buf.Bits + static_cast<int64_t>(y) * buf.Stride;
 }
-inline uint8_t* PixelPtr(ImageBuffer& buf, int32_t x, int32_t y) { return RowPtr(buf, y) + 3 * x; }
+inline uint8_t* PixelPtr(ImageBuffer& buf, int32_t x, int32_t y) {
+  return RowPtr(buf, y) + 3 * x;
+}
 inline const uint8_t* PixelPtr(const ImageBuffer& buf, int32_t x, int32_t y) {
   return RowPtr(buf, y) + 3 * x;
 }
 
-inline ColorValue ReadColor(const uint8_t* p) { return p[2] | (p[1] << 8) | (p[0] << 16); }
+inline ColorValue ReadColor(const uint8_t* p) {
+  return p[2] | (p[1] << 8) | (p[0] << 16);
+}
 inline void WriteColor(uint8_t* p, ColorValue c) {
   p[0] = static_cast<uint8_t>(c >> 16);
   p[1] = static_cast<uint8_t>(c >> 8);

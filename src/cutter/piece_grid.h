@@ -43,7 +43,9 @@ inline constexpr uint8_t kFrameEdgeBit = 128;
 // Width of the frame band around the cut area when the picture has a border.
 inline constexpr int32_t kBorderWidth = 20;
 
-inline int32_t SnapToleranceFor(int32_t margin) { return margin / 2 > 4 ? margin / 2 : 4; }
+inline int32_t SnapToleranceFor(int32_t margin) {
+  return margin / 2 > 4 ? margin / 2 : 4;
+}
 
 // Sets the piece sizes and the grid for a picture of w x h pixels from state.Level and
 // state.BorderStyle. A picture too small for one row or column gives 0 tiles that way.
@@ -61,7 +63,9 @@ uint8_t MaskIdFor(int32_t row, int32_t col);
 uint8_t EdgeBitFor(int32_t row, int32_t col);
 
 // The mask colour of a piece: blue = MaskId, green = 0, red = r (128, or 0 for wood).
-inline ColorValue PieceColor(uint8_t maskId, int r) { return (maskId << 16) | r; }
+inline ColorValue PieceColor(uint8_t maskId, int r) {
+  return (maskId << 16) | r;
+}
 
 // Lays out the TileNum cells over the cut area (SetCutArea first) and gives every piece its
 // cell, provisional box, identifying values, empty neighbour list and style mark.

@@ -39,11 +39,11 @@ TEST(RebuildZOrder, SortsByGroupWithEqualGroupsInIndexOrder) {
   const auto pieces = PiecesWithGroups({3, 0, 3, 5, 1, 0, 3, 7});
   std::vector<ZEntry> z;
   RebuildZOrder(pieces, z, false);
-  EXPECT_EQ(z, (std::vector<ZEntry>{{0, 1}, {0, 5}, {1, 4}, {3, 0}, {3, 2}, {3, 6}, {5, 3},
-                                    {7, 7}}));
+  EXPECT_EQ(z,
+            (std::vector<ZEntry>{{0, 1}, {0, 5}, {1, 4}, {3, 0}, {3, 2}, {3, 6}, {5, 3}, {7, 7}}));
   RebuildZOrder(pieces, z, true);
-  EXPECT_EQ(z, (std::vector<ZEntry>{{7, 7}, {5, 3}, {3, 0}, {3, 2}, {3, 6}, {1, 4}, {0, 1},
-                                    {0, 5}}));
+  EXPECT_EQ(z,
+            (std::vector<ZEntry>{{7, 7}, {5, 3}, {3, 0}, {3, 2}, {3, 6}, {1, 4}, {0, 1}, {0, 5}}));
 }
 
 TEST(RebuildZOrder, ManyPiecesAndStrayIds) {

@@ -8,8 +8,8 @@ namespace orvik {
 namespace {
 
 TEST(FileNames, LocationsAreBuiltFromTheProgramFolder) {
-  const FileNames f = BuildFileNames("/opt/orvik", "/home/u/Pictures/", "/home/u/Documents",
-                                     "/var/tmp");
+  const FileNames f =
+      BuildFileNames("/opt/orvik", "/home/u/Pictures/", "/home/u/Documents", "/var/tmp");
   EXPECT_EQ(f.ExeDir, "/opt/orvik/");
   EXPECT_EQ(f.WorkFile, "/opt/orvik/~ajtemp.bmp");
   EXPECT_EQ(f.SettingsFile, "/opt/orvik/orvik.ini");

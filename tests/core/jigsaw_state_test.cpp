@@ -49,12 +49,12 @@ TEST(JigsawStateRecord, FieldsLieAtTheirOffsetsLittleEndian) {
   const struct {
     size_t Offset;
     int32_t Value;
-  } ints[] = {{0, s.GameSeed},      {4, s.MaskS},   {8, s.TileS},        {12, s.Margin},
-              {16, s.SnapTolerance}, {20, s.TilePX}, {24, s.TilePY},      {28, s.TileNum},
-              {32, s.PicPX},        {36, s.PicPY},  {44, s.TotalTileNum}, {48, s.ImageW},
-              {52, s.ImageH},       {56, s.FitW},   {60, s.FitH},        {64, s.JigsL},
-              {68, s.JigsT},        {72, s.JigsR},  {76, s.JigsB},       {80, s.Level},
-              {92, s.SideNum},      {100, s.JigTag}, {112, s.DataOffset}};
+  } ints[] = {{0, s.GameSeed},       {4, s.MaskS},    {8, s.TileS},         {12, s.Margin},
+              {16, s.SnapTolerance}, {20, s.TilePX},  {24, s.TilePY},       {28, s.TileNum},
+              {32, s.PicPX},         {36, s.PicPY},   {44, s.TotalTileNum}, {48, s.ImageW},
+              {52, s.ImageH},        {56, s.FitW},    {60, s.FitH},         {64, s.JigsL},
+              {68, s.JigsT},         {72, s.JigsR},   {76, s.JigsB},        {80, s.Level},
+              {92, s.SideNum},       {100, s.JigTag}, {112, s.DataOffset}};
   for (const auto& f : ints) {
     EXPECT_EQ(b[f.Offset], static_cast<uint8_t>(f.Value)) << "offset " << f.Offset;
     EXPECT_EQ(b[f.Offset + 3], static_cast<uint8_t>(static_cast<uint32_t>(f.Value) >> 24))

@@ -42,10 +42,10 @@ TEST(PieceRecord, FieldsLieAtTheirOffsetsLittleEndian) {
   const struct {
     size_t Offset;
     int32_t Value;
-  } ints[] = {{0x00, p.X},    {0x04, p.Y},    {0x08, p.Group},   {0x10, p.CellX},
-              {0x14, p.CellY}, {0x18, p.CellW}, {0x1C, p.CellH},  {0x20, p.SrcX},
-              {0x24, p.SrcY}, {0x28, p.SrcW}, {0x2C, p.SrcH},    {0x30, p.RotX},
-              {0x34, p.RotY}, {0x38, p.RotW}, {0x3C, p.RotH},    {0x50, p.CenterX},
+  } ints[] = {{0x00, p.X},      {0x04, p.Y},     {0x08, p.Group}, {0x10, p.CellX},
+              {0x14, p.CellY},  {0x18, p.CellW}, {0x1C, p.CellH}, {0x20, p.SrcX},
+              {0x24, p.SrcY},   {0x28, p.SrcW},  {0x2C, p.SrcH},  {0x30, p.RotX},
+              {0x34, p.RotY},   {0x38, p.RotW},  {0x3C, p.RotH},  {0x50, p.CenterX},
               {0x54, p.CenterY}};
   for (const auto& f : ints) {
     const auto v = static_cast<uint32_t>(f.Value);
@@ -82,7 +82,8 @@ TEST(RotatedBox, FourQuarterTurnsReturnTheBox) {
   const Box start{37, 52, 61, 49};
   Box box = start;
   // Each step turns the box together with the picture, whose sides swap every turn.
-  const Box expected[] = {{300 - 52 - 49, 37, 49, 61}, {400 - 37 - 61, 300 - 52 - 49, 61, 49},
+  const Box expected[] = {{300 - 52 - 49, 37, 49, 61},
+                          {400 - 37 - 61, 300 - 52 - 49, 61, 49},
                           {52, 400 - 37 - 61, 49, 61}};
   for (int r = 1; r <= 3; ++r) EXPECT_EQ(RotatedBox(start, r, w, h), expected[r - 1]) << r;
   // Turning an already turned box once more equals turning the original further.

@@ -188,17 +188,17 @@ TEST(DrawLine, PixelsFollowTheStepRules) {
     Pixels Expected;
   } cases[] = {
       {3, 3, 3, 3, {{3, 3}}},
-      {0, 0, 4, 4, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},  // diagonal: adx + 1 pixels
+      {0, 0, 4, 4, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},          // diagonal: adx + 1 pixels
       {0, 0, 5, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}},  // x-major
       {0, 0, 2, 5, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}}},  // y-major
       {5, 2, 0, 0, {{5, 2}, {4, 2}, {3, 1}, {2, 1}, {1, 0}, {0, 0}}},  // drawn from its start
-      {2, 6, 2, 3, {{2, 3}, {2, 4}, {2, 5}, {2, 6}}},                 // ends are ordered
-      {-5, 0, 3, 0, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},                // clamped run
-      {9, 3, 12, 3, {}},        // a run starting on the last column is dropped
-      {4, 7, 4, 9, {}},         // a run starting on the last row is dropped
-      {-5, 2, -1, 2, {}},       // entirely left
+      {2, 6, 2, 3, {{2, 3}, {2, 4}, {2, 5}, {2, 6}}},                  // ends are ordered
+      {-5, 0, 3, 0, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},                 // clamped run
+      {9, 3, 12, 3, {}},   // a run starting on the last column is dropped
+      {4, 7, 4, 9, {}},    // a run starting on the last row is dropped
+      {-5, 2, -1, 2, {}},  // entirely left
       {-2, -2, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},  // clipped while stepping
-      {12, 12, 12, 12, {}},     // a single point outside
+      {12, 12, 12, 12, {}},                              // a single point outside
   };
   for (const auto& c : cases) {
     ImageBuffer b;
@@ -266,8 +266,8 @@ TEST(FloodFill, FillsExactlyTheConnectedRegionOnMazes) {
     for (int y = 0; y < b.Height; ++y) {
       for (int x = 0; x < b.Width; ++x) {
         const bool inside = region.count({x, y}) > 0;
-        ASSERT_EQ(GetPixel(b, x, y) == 0x00FF00, inside) << "seed " << seed << " at " << x << ","
-                                                         << y;
+        ASSERT_EQ(GetPixel(b, x, y) == 0x00FF00, inside)
+            << "seed " << seed << " at " << x << "," << y;
         if (inside) {
           want = {std::min(want.Left, x), std::min(want.Top, y), std::max(want.Right, x),
                   std::max(want.Bottom, y)};

@@ -9,10 +9,10 @@ namespace orvik {
 namespace {
 
 TEST(PieceSizeTable, RowsFollowFromTheTileSizes) {
-  const int expected[kLevelCount][3] = {
-      {20, 28, 4},   {24, 34, 5},   {28, 40, 6},   {32, 46, 7},   {36, 52, 8},
-      {40, 58, 9},   {44, 64, 10},  {48, 70, 11},  {56, 82, 13},  {64, 94, 15},
-      {72, 106, 17}, {84, 124, 20}, {96, 142, 23}, {128, 190, 31}};
+  const int expected[kLevelCount][3] = {{20, 28, 4},   {24, 34, 5},   {28, 40, 6},   {32, 46, 7},
+                                        {36, 52, 8},   {40, 58, 9},   {44, 64, 10},  {48, 70, 11},
+                                        {56, 82, 13},  {64, 94, 15},  {72, 106, 17}, {84, 124, 20},
+                                        {96, 142, 23}, {128, 190, 31}};
   for (int level = 0; level < kLevelCount; ++level) {
     EXPECT_EQ(PieceSizeTable[level].TileS, expected[level][0]) << level;
     EXPECT_EQ(PieceSizeTable[level].MaskS, expected[level][1]) << level;
@@ -45,8 +45,8 @@ TEST(ChooseGrid, PiecesCountWithAndWithoutBorder) {
   const struct {
     int Level, W, H, Border, Px, Py;
   } cases[] = {
-      {7, 400, 300, 0, 8, 6},   {7, 400, 300, 1, 7, 5},   {0, 400, 300, 0, 20, 15},
-      {0, 400, 300, 1, 18, 13}, {13, 127, 500, 0, 0, 3},  {13, 30, 30, 1, 0, 0},
+      {7, 400, 300, 0, 8, 6},   {7, 400, 300, 1, 7, 5},  {0, 400, 300, 0, 20, 15},
+      {0, 400, 300, 1, 18, 13}, {13, 127, 500, 0, 0, 3}, {13, 30, 30, 1, 0, 0},
       {0, 10, 10, 1, 0, 0},  // narrower than its frame: no tiles, not (-1) x (-1)
   };
   for (const auto& c : cases) {

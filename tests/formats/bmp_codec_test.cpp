@@ -32,8 +32,8 @@ TEST(Bmp, WrittenPicturesReadBackBitExactly) {
 
 // A BMP with a 40-byte header, the given palette (blue, green, red per entry) and raw rows.
 std::vector<uint8_t> MakeBmp(int bpp, int32_t w, int32_t h, const std::vector<uint32_t>& palette,
-                             const std::vector<std::vector<uint8_t>>& rows, uint32_t compression = 0,
-                             const std::vector<uint32_t>& masks = {}) {
+                             const std::vector<std::vector<uint8_t>>& rows,
+                             uint32_t compression = 0, const std::vector<uint32_t>& masks = {}) {
   const size_t rowBytes = (static_cast<size_t>(w) * bpp + 31) / 32 * 4;
   const size_t offset = 54 + masks.size() * 4 + palette.size() * 4;
   std::vector<uint8_t> f(offset + rowBytes * rows.size(), 0);
@@ -72,15 +72,16 @@ TEST(Bmp, ReadsEveryDepth) {
        {{kRed, kRed, kRed, kRed, kRed, kRed, kRed, kRed, kBlue, kBlue},
         {kBlue, kRed, kBlue, kRed, kRed, kRed, kRed, kRed, kRed, kBlue}}},
       {"4 bit", MakeBmp(4, 3, 1, {red, blue, grey}, {{0x21, 0x00}}), {{kGrey, kBlue, kRed}}},
-      {"8 bit top-down", MakeBmp(8, 2, -2, {red, blue, grey}, {{2, 0}, {1, 1}}),
+      {"8 bit top-down",
+       MakeBmp(8, 2, -2, {red, blue, grey}, {{2, 0}, {1, 1}}),
        {{kGrey, kRed}, {kBlue, kBlue}}},
       {"8 bit index past the palette is black", MakeBmp(8, 1, 1, {red}, {{7}}), {{0}}},
       {"16 bit 5-5-5", MakeBmp(16, 2, 1, {}, {{0x00, 0x7C, 0x1F, 0x00}}), {{kRed, kBlue}}},
       {"16 bit 5-6-5 bit fields",
-       MakeBmp(16, 1, 1, {}, {{0xE0, 0x07}}, 3, {0xF800, 0x07E0, 0x001F}), {{RGB(0, 255, 0)}}},
+       MakeBmp(16, 1, 1, {}, {{0xE0, 0x07}}, 3, {0xF800, 0x07E0, 0x001F}),
+       {{RGB(0, 255, 0)}}},
       {"24 bit", MakeBmp(24, 1, 2, {}, {{0xC7, 0x63, 0x09}, {0xFF, 0, 0}}), {{kBlue}, {kGrey}}},
-      {"32 bit", MakeBmp(32, 2, 1, {}, {{0xC7, 0x63, 0x09, 0xFF, 0, 0, 0xFF, 0}}),
-       {{kGrey, kRed}}},
+      {"32 bit", MakeBmp(32, 2, 1, {}, {{0xC7, 0x63, 0x09, 0xFF, 0, 0, 0xFF, 0}}), {{kGrey, kRed}}},
   };
   for (const auto& c : cases) {
     auto img = DecodeBmp(c.File);
@@ -119,9 +120,13 @@ TEST(Bmp, BrokenFilesGiveErrors) {
       {"zero height", with(22, 0), ErrorCode::kBadFormat},
       {"most negative height", with(22, INT_MIN), ErrorCode::kTooLarge},
       {"huge", with(18, 100000), ErrorCode::kTooLarge},
-      {"tall picture without its rows", with(22, 60000),
-       ErrorCode::kTruncated},
-      {"area beyond the cap", [&] { auto f = with(18, 40000); PutI32(f.data(), 22, 40000); return f; }(),
+      {"tall picture without its rows", with(22, 60000), ErrorCode::kTruncated},
+      {"area beyond the cap",
+       [&] {
+         auto f = with(18, 40000);
+         PutI32(f.data(), 22, 40000);
+         return f;
+       }(),
        ErrorCode::kTooLarge},
       {"pixel offset beyond the file", with(10, 5000), ErrorCode::kTruncated},
       {"pixel offset wraps", with(10, -1), ErrorCode::kTruncated},

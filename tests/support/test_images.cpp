@@ -5,7 +5,6 @@
 #include <cstring>
 #include <stdexcept>
 
-
 namespace orvik::test {
 
 ImageBuffer MakeGradient(int32_t w, int32_t h) {
@@ -13,8 +12,9 @@ ImageBuffer MakeGradient(int32_t w, int32_t h) {
   CreateBuffer(b, w, h);
   for (int32_t y = 0; y < h; ++y) {
     for (int32_t x = 0; x < w; ++x) {
-      SetPixel(b, x, y, RGB(x * 255 / std::max(w - 1, 1), y * 255 / std::max(h - 1, 1),
-                            (x + y) * 255 / std::max(w + h - 2, 1)));
+      SetPixel(b, x, y,
+               RGB(x * 255 / std::max(w - 1, 1), y * 255 / std::max(h - 1, 1),
+                   (x + y) * 255 / std::max(w + h - 2, 1)));
     }
   }
   return b;
@@ -53,7 +53,9 @@ int MaxChannelDiff(const ImageBuffer& a, const ImageBuffer& b) {
   return worst;
 }
 
-bool SamePixels(const ImageBuffer& a, const ImageBuffer& b) { return MaxChannelDiff(a, b) == 0; }
+bool SamePixels(const ImageBuffer& a, const ImageBuffer& b) {
+  return MaxChannelDiff(a, b) == 0;
+}
 
 std::string MakeTempDir() {
   const char* base = std::getenv("TMPDIR");

@@ -11,7 +11,9 @@
 
 namespace orvik {
 // Error codes by name in test failure messages.
-inline void PrintTo(ErrorCode code, std::ostream* os) { *os << ErrorCodeName(code); }
+inline void PrintTo(ErrorCode code, std::ostream* os) {
+  *os << ErrorCodeName(code);
+}
 }  // namespace orvik
 
 namespace orvik::test {

@@ -15,7 +15,9 @@ constexpr uint32_t kBiRgb = 0;
 constexpr uint32_t kBiBitfields = 3;
 constexpr uint32_t kBiAlphaBitfields = 6;
 
-Error Bad(ErrorCode code, const std::string& what) { return MakeError(code, "BMP: " + what); }
+Error Bad(ErrorCode code, const std::string& what) {
+  return MakeError(code, "BMP: " + what);
+}
 
 // Extracts one channel through a bit mask and stretches it to 8 bits.
 struct Channel {

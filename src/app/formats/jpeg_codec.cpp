@@ -112,8 +112,7 @@ bool RunDecode(DecodeJob& job, std::span<const uint8_t> data) {
       return false;
     }
     if (cmyk) {
-      CmykToBgr(job.Row.data(), RowPtr(job.Image, y), job.Image.Width,
-                cinfo.saw_Adobe_marker != 0);
+      CmykToBgr(job.Row.data(), RowPtr(job.Image, y), job.Image.Width, cinfo.saw_Adobe_marker != 0);
     }
   }
   jpeg_finish_decompress(&cinfo);
@@ -145,8 +144,7 @@ std::vector<uint8_t> EncodeJpeg(const ImageBuffer& image, const JpegOptions& opt
     if (options.Progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-      JSAMPROW row =
-          const_cast<uint8_t*>(RowPtr(image, static_cast<int32_t>(cinfo.next_scanline)));
+      JSAMPROW row = const_cast<uint8_t*>(RowPtr(image, static_cast<int32_t>(cinfo.next_scanline)));
       jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
