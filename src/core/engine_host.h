@@ -1,0 +1,24 @@
+// What the engine asks of the application: the only way plain engine code reaches the
+// screen. The defaults do nothing, which is what a test or a command-line tool needs.
+#pragma once
+
+#include <string>
+
+namespace orvik {
+
+class EngineHost {
+ public:
+  virtual ~EngineHost() = default;
+
+  // Long operations count their steps; a repeated stretch of work sets the position back.
+  virtual void ProgressStep() {}
+  virtual int ProgressPosition() const { return 0; }
+  virtual void SetProgressPosition(int /*position*/) {}
+
+  // A fixed text shown as it is, in a message box with the product title.
+  virtual void ShowPlainMessage(const std::string& /*text*/) {}
+  // A message whose text comes from the language file (section number, key).
+  virtual void ShowLangMessage(int /*section*/, const std::string& /*key*/) {}
+};
+
+}  // namespace orvik
