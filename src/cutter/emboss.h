@@ -1,0 +1,35 @@
+// The light on the pieces' rims, written once into the edge channels of the mask buffers:
+// a lit upper-left and shaded lower-right rim for the card styles, or the edge bits of a
+// wooden side below and to the right of every piece for wood.
+#pragma once
+
+#include <array>
+#include <span>
+
+#include "core/jigsaw_state.h"
+#include "core/piece.h"
+#include "cutter/cutter.h"
+#include "cutter/image_buffer.h"
+
+namespace orvik {
+
+// The mask in its four rotations; only the first exists when pieces are not rotated.
+using MaskSet = std::array<ImageBuffer, 4>;
+
+// Builds rotations 1..3 from rotation 0 (margin kept at the right and bottom), or frees them.
+bool BuildRotatedMasks(MaskSet& masks, bool rotate);
+
+// Red = the style's base value, green = 0 on every pixel; the id channel is untouched.
+void ResetEmboss(ImageBuffer& mask, EmbossStyle style);
+
+// Writes the emboss channels of the mask in rotation r for the style (never call for None).
+void Emboss(ImageBuffer& mask, int rotation, const JigsawState& state,
+            std::span<const Piece> pieces, EmbossStyle style);
+
+// The options dialog's sample: the sample piece (mask pixels whose first byte is 0) drawn
+// from the sample picture with the style's rim, on the background colour.
+void EmbossPreview(ImageBuffer& out, const ImageBuffer& sampleMask,
+                   const ImageBuffer& samplePicture, ColorValue woodColour, EmbossStyle style,
+                   ColorValue background = 0x989898);
+
+}  // namespace orvik

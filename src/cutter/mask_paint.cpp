@@ -1,0 +1,198 @@
+#include "cutter/mask_paint.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cutter/piece_grid.h"
+
+namespace orvik {
+
+bool PrepareCanvas(ImageBuffer& canvas, int32_t imageW, int32_t imageH) {
+  return CreateBuffer(canvas, imageW + kMaskMargin, imageH + kMaskMargin);
+}
+
+void ClearCanvas(ImageBuffer& canvas, int32_t imageW, int32_t imageH) {
+  FillRect(canvas, 0, 0, imageW, imageH, kWhite);
+  FillRect(canvas, imageW, 0, kMaskMargin, imageH, kBlack);
+  FillRect(canvas, 0, imageH, imageW + kMaskMargin, kMaskMargin, kBlack);
+}
+
+void DrawFrameLines(ImageBuffer& canvas, const JigsawState& s, ColorValue c) {
+  const int32_t l = s.JigsL - 1, t = s.JigsT - 1, r = s.JigsR + 1, b = s.JigsB + 1;
+  DrawLine(canvas, l, t, r, t, c);
+  DrawLine(canvas, l, b, r, b, c);
+  DrawLine(canvas, l, t, l, b, c);
+  DrawLine(canvas, r, t, r, b, c);
+}
+
+namespace {
+
+void WidenBox(Piece& p, const PixelRect& e) {
+  if (e.Left < p.SrcX) {
+    p.SrcW += p.SrcX - e.Left;
+    p.SrcX = e.Left;
+  }
+  if (p.SrcX + p.SrcW - 1 < e.Right) p.SrcW = e.Right - p.SrcX + 1;
+  if (e.Top < p.SrcY) {
+    p.SrcH += p.SrcY - e.Top;
+    p.SrcY = e.Top;
+  }
+  if (p.SrcY + p.SrcH - 1 < e.Bottom) p.SrcH = e.Bottom - p.SrcY + 1;
+}
+
+}  // namespace
+
+PaintError FillPieces(ImageBuffer& canvas, std::span<const CutCell> cells, std::span<Piece> pieces,
+                      int r, bool skipMarked) {
+  PaintError error;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    Piece& p = pieces[i];
+    if (skipMarked && p.StyleMark) continue;
+    int32_t x = p.CenterX, y = p.CenterY;
+    if (GetPixel(canvas, x, y) != kWhite) {
+      // An outline crossed the site: try the mean of the piece's edge ends instead.
+      const CutCell& cell = cells[i];
+      double sumX = 0, sumY = 0;
+      int count = 0;
+      for (int32_t k = 0; k < cell.EdgeCount; ++k) {
+        const CutEdge& e = cell.Edges[k];
+        if (!e.Active) continue;
+        if (skipMarked && e.Neighbour >= 0 && pieces[e.Neighbour].StyleMark) continue;
+        sumX += e.X1 + e.X2;
+        sumY += e.Y1 + e.Y2;
+        ++count;
+      }
+      if (count > 0) {
+        const int32_t sx = static_cast<int32_t>(std::nearbyint(sumX / count / 2));
+        const int32_t sy = static_cast<int32_t>(std::nearbyint(sumY / count / 2));
+        if (GetPixel(canvas, sx, sy) == kWhite) {
+          p.CenterX = x = sx;
+          p.CenterY = y = sy;
+        }
+      }
+    }
+    if (GetPixel(canvas, x, y) == kWhite) {
+      PixelRect extent;
+      FloodFill(canvas, x, y, &extent, true, PieceColor(p.MaskId, r));
+      WidenBox(p, extent);
+    } else {
+      error = {true, static_cast<int32_t>(i), x, y};
+    }
+  }
+  return error;
+}
+
+void FillFrame(ImageBuffer& canvas, ColorValue frameColour) {
+  if (GetPixel(canvas, 0, 0) == kWhite) FloodFill(canvas, 0, 0, nullptr, false, frameColour);
+}
+
+void ClaimLeftovers(ImageBuffer& canvas, const JigsawState& s, std::span<Piece> pieces, int r,
+                    bool markedTakeExtent) {
+  const int32_t w = s.ImageW, h = s.ImageH;
+  for (Piece& p : pieces) {
+    const ColorValue c = PieceColor(p.MaskId, r);
+    const int32_t x0 = std::max(p.SrcX, 0), y0 = std::max(p.SrcY, 0);
+    const int32_t x1 = std::min(p.SrcX + p.SrcW + 1, w - 1);
+    const int32_t y1 = std::min(p.SrcY + p.SrcH + 1, h - 1);
+    PixelRect found{x1 + 1, y1 + 1, x0 - 1, y0 - 1};
+    bool any = false;
+    for (int32_t y = y0; y <= y1; ++y) {
+      for (int32_t x = x0; x <= x1; ++x) {
+        const ColorValue v = GetPixel(canvas, x, y);
+        if (v == c) {
+          any = true;
+          found = {std::min(found.Left, x), std::min(found.Top, y), std::max(found.Right, x),
+                   std::max(found.Bottom, y)};
+          continue;
+        }
+        if (v != kWhite || x == x0 || x == x1 || y == y0 || y == y1) continue;
+        const int own = (GetPixel(canvas, x - 1, y) == c) + (GetPixel(canvas, x + 1, y) == c) +
+                        (GetPixel(canvas, x, y - 1) == c) + (GetPixel(canvas, x, y + 1) == c);
+        if (own == 4) {
+          SetPixel(canvas, x, y, c);
+        } else if (own > 0) {
+          FloodFill(canvas, x, y, nullptr, false, c);
+        } else {
+          continue;
+        }
+        any = true;
+        found = {std::min(found.Left, x), std::min(found.Top, y), std::max(found.Right, x),
+                 std::max(found.Bottom, y)};
+      }
+    }
+    if (markedTakeExtent && p.StyleMark && any) {
+      p.SrcX = found.Left;
+      p.SrcY = found.Top;
+      p.SrcW = found.Right - found.Left + 1;
+      p.SrcH = found.Bottom - found.Top + 1;
+    }
+  }
+}
+
+namespace {
+
+// Pixels of the canvas as packed colours, read through row pointers.
+struct Pixels {
+  ImageBuffer& B;
+  ColorValue operator()(int32_t x, int32_t y) const { return ReadColor(PixelPtr(B, x, y)); }
+  void Set(int32_t x, int32_t y, ColorValue c) const { WriteColor(PixelPtr(B, x, y), c); }
+};
+
+// One outline line walked both ways. (x, y) = start + i * along; inside is one step inward.
+void DespeckleOutline(const Pixels& px, int32_t fx, int32_t fy, int32_t ax, int32_t ay, int32_t ix,
+                      int32_t iy, int32_t count) {
+  auto at = [&](int32_t i, int32_t a, int32_t in) {
+    return px(fx + i * ax + a * ax + in * ix, fy + i * ay + a * ay + in * iy);
+  };
+  for (int32_t i = 1; i < count - 1; ++i) {  // forward: ahead is +1
+    const ColorValue c = at(i, 0, 0);
+    const ColorValue k = at(i, -1, 0);
+    if (at(i, 1, 0) == c && k == at(i, 0, 1) && k == at(i, 1, 1)) {
+      px.Set(fx + i * ax, fy + i * ay, k);
+    }
+  }
+  for (int32_t i = count - 2; i >= 1; --i) {  // back: ahead is -1
+    const ColorValue c = at(i, 0, 0);
+    const ColorValue k = at(i, -1, 1);
+    if (at(i, -1, 0) == c && k == at(i, 0, 1) && k == at(i, 1, 0)) {
+      px.Set(fx + i * ax, fy + i * ay, k);
+    }
+  }
+}
+
+}  // namespace
+
+void Despeckle(ImageBuffer& canvas, const JigsawState& s) {
+  const int32_t L = s.JigsL, T = s.JigsT, R = s.JigsR, B = s.JigsB;
+  if (R - L < 2 || B - T < 2) return;
+  const Pixels px{canvas};
+  DespeckleOutline(px, L, T, 1, 0, 0, 1, R - L + 1);   // top row, inside is down
+  DespeckleOutline(px, L, B, 1, 0, 0, -1, R - L + 1);  // bottom row, inside is up
+  DespeckleOutline(px, L, T, 0, 1, 1, 0, B - T + 1);   // left column, inside is right
+  DespeckleOutline(px, R, T, 0, 1, -1, 0, B - T + 1);  // right column, inside is left
+
+  // Ring order NW, N, NE, E, SE, S, SW, W.
+  static constexpr int kRing[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0},
+                                      {1, 1},   {0, 1},  {-1, 1}, {-1, 0}};
+  for (int32_t y = T + 1; y <= B - 1; ++y) {
+    for (int32_t x = L + 1; x <= R - 1; ++x) {
+      const ColorValue c = px(x, y);
+      // Most pixels lie inside a piece: two equal neighbours settle it at once.
+      int same = 0;
+      for (int k = 0; k < 8 && same < 2; ++k) same += px(x + kRing[k][0], y + kRing[k][1]) == c;
+      if (same > 1) continue;
+      ColorValue ring[8];
+      for (int k = 0; k < 8; ++k) ring[k] = px(x + kRing[k][0], y + kRing[k][1]);
+      int pick = -1;
+      for (int k = 0; k < 8 && pick < 0; ++k) {
+        if (ring[k] == ring[(k + 1) % 8] && ring[k] == ring[(k + 2) % 8]) pick = k;
+      }
+      for (int k = 0; k < 8 && pick < 0; ++k) {
+        if (ring[k] == ring[(k + 1) % 8]) pick = k;
+      }
+      if (pick >= 0) px.Set(x, y, ring[pick]);
+    }
+  }
+}
+
+}  // namespace orvik

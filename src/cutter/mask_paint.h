@@ -1,0 +1,48 @@
+// Painting the piece mask: every picture pixel gets the colour of the piece it belongs to.
+// The canvas is the picture's size plus a 3-pixel black margin at the right and bottom.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/jigsaw_state.h"
+#include "core/piece.h"
+#include "cutter/cut_cells.h"
+#include "cutter/image_buffer.h"
+
+namespace orvik {
+
+inline constexpr int32_t kMaskMargin = 3;
+
+bool PrepareCanvas(ImageBuffer& canvas, int32_t imageW, int32_t imageH);
+
+// White over the picture area, black over the margin.
+void ClearCanvas(ImageBuffer& canvas, int32_t imageW, int32_t imageH);
+
+// The frame's lines, one pixel outside the cut area.
+void DrawFrameLines(ImageBuffer& canvas, const JigsawState& state, ColorValue frameColour);
+
+struct PaintError {
+  bool Occurred = false;
+  int32_t Index = 0;  // the last piece whose fill could not start
+  int32_t X = 0, Y = 0;
+};
+
+// Fills every piece from its centre (or, when an outline crossed it, from the mean of its
+// edge ends) and widens its box by what was filled. Pieces whose StyleMark is set are skipped
+// when skipMarked is true (they are painted otherwise).
+PaintError FillPieces(ImageBuffer& canvas, std::span<const CutCell> cells, std::span<Piece> pieces,
+                      int r, bool skipMarked);
+
+// The white band around the frame lines becomes the frame piece.
+void FillFrame(ImageBuffer& canvas, ColorValue frameColour);
+
+// Gives white pixels left inside or beside a piece's box to that piece, lower pieces first.
+// Marked pieces (picture pieces) take the exact extent of their colour as their box.
+void ClaimLeftovers(ImageBuffer& canvas, const JigsawState& state, std::span<Piece> pieces, int r,
+                    bool markedTakeExtent);
+
+// Removes one-pixel notches along the cut area's outline and stray single pixels inside it.
+void Despeckle(ImageBuffer& canvas, const JigsawState& state);
+
+}  // namespace orvik

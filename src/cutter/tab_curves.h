@@ -1,0 +1,90 @@
+// The outline between two pieces: a hand-drawn tab curve fitted to the cell edge, checked
+// against what is already drawn and drawn into the cutter's canvas in the colour of a piece.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/jigsaw_state.h"
+#include "core/piece.h"
+#include "cutter/cut_cells.h"
+#include "cutter/image_buffer.h"
+
+namespace orvik {
+
+inline constexpr int kTabShapeCount = 16;
+inline constexpr int kTabShapeMaxPoints = 40;
+
+// One tab curve in its own frame: x runs along the edge from 0 to Width, the straight edge is
+// the line y = Base, and small y lies on the side the tab points to. Points are a chain of
+// cubic Bezier segments (anchors at indices 0, 3, 6, ...).
+struct TabShape {
+  std::array<float, 2 * kTabShapeMaxPoints> Points{};  // x, y pairs
+  int32_t ByteCount = 0;
+  int32_t PointCount = 0;
+  int32_t Base = 0;
+  int32_t Width = 0;
+  int32_t Up = 0;    // extent toward the tab side
+  int32_t Down = 0;  // extent toward the other side
+};
+
+using TabShapeTable = std::array<TabShape, kTabShapeCount>;
+
+TabShapeTable PrepareTabShapes();
+
+struct ShapeList {
+  std::array<int32_t, 50> Items{};
+  int32_t Count = 0;
+};
+
+// The per-cut choices of a shape style.
+struct ShapeStyleSetup {
+  int Style = 0;
+  ShapeList Fallbacks;
+  bool SideByOrientation = false;
+};
+
+ShapeStyleSetup SetUpShapeStyle(int shapeStyle);
+
+// Everything a tab needs to know about the cut it is drawn into.
+struct TabContext {
+  ImageBuffer& Canvas;
+  const JigsawState& State;
+  const TabShapeTable& Shapes;
+  const ShapeStyleSetup& Style;
+};
+
+struct TabRequest {
+  int Type = 0;
+  int Side = 0;
+  bool Mirror = false;
+  int32_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;  // the edge's (rounded) ends
+  int32_t OwnX = 0, OwnY = 0;              // the drawing piece's site
+  int32_t OtherX = 0, OtherY = 0;          // the neighbour's site
+  double RoomOwn = 0, RoomOther = 0;       // distance of each site from the edge line
+};
+
+struct TabResult {
+  bool Placed = false;
+  bool Drawn = false;  // false for an edge of zero length, which succeeds without drawing
+  PixelRect Box{};
+};
+
+// Fits one tab type onto an edge; draws it in colour when it keeps clear of what is drawn.
+TabResult PlaceTab(const TabContext& ctx, const TabRequest& request, ColorValue colour);
+
+// Distance of (sx, sy) from the line through the edge, by Heron's formula.
+double RoomToEdge(double x1, double y1, double x2, double y2, double sx, double sy);
+
+// Sets the tab side of every active inner edge once per pair of twins.
+void AssignSides(std::span<CutCell> cells, const ShapeStyleSetup& style);
+
+// Draws edge e of piece d (nothing for outline edges or edges owned by the lower neighbour):
+// a straight line for short edges, else a tab of the style with its fallbacks, else a line.
+// Returns whether a tab was drawn, with its box.
+bool DrawEdge(const TabContext& ctx, std::span<const Piece> pieces, int32_t d, const CutEdge& e,
+              ColorValue colour, PixelRect& box);
+
+}  // namespace orvik

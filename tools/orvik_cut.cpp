@@ -1,0 +1,177 @@
+// orvik-cut: cuts a picture file from the command line and reports the cut as JSON.
+//
+//   orvik-cut PICTURE [--level L] [--style S] [--border 0|1] [--emboss K] [--rotate 0|1]
+//             [--seed N] [--mask OUT.bmp] [--outline OUT.bmp]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/formats/bmp_codec.h"
+#include "app/formats/file_bytes.h"
+#include "app/formats/jpeg_codec.h"
+#include "core/random.h"
+#include "cutter/cutter.h"
+#include "cutter/emboss.h"
+#include "cutter/piece_grid.h"
+
+namespace orvik {
+namespace {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "orvik-cut: %s\n", message.c_str());
+  return 2;
+}
+
+bool ParseInt(const char* text, long long lo, long long hi, long long& out) {
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text, &end, 10);
+  if (errno != 0 || end == text || *end != '\0' || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+// Messages of the cutter are counted, not shown.
+class ToolHost : public EngineHost {
+ public:
+  void ShowPlainMessage(const std::string& text) override { Messages.push_back(text); }
+  void ShowLangMessage(int, const std::string& key) override { Messages.push_back(key); }
+  std::vector<std::string> Messages;
+};
+
+// The picture with every piece's outline drawn in a colour that stands out from it.
+ImageBuffer OutlinePicture(const ImageBuffer& picture, const ImageBuffer& mask) {
+  ImageBuffer out;
+  CopyFromBitmap(out, ViewOf(picture));
+  for (int32_t y = 0; y < picture.Height; ++y) {
+    for (int32_t x = 0; x < picture.Width; ++x) {
+      const uint8_t id = PixelPtr(mask, x, y)[0];
+      const bool edge = (x + 1 < picture.Width && PixelPtr(mask, x + 1, y)[0] != id) ||
+                        (y + 1 < picture.Height && PixelPtr(mask, x, y + 1)[0] != id);
+      if (!edge) continue;
+      const uint8_t* p = PixelPtr(picture, x, y);
+      const int light = p[0] + 2 * p[1] + p[2];
+      SetPixel(out, x, y, light > 2 * 255 ? RGB(200, 0, 120) : RGB(255, 240, 0));
+    }
+  }
+  return out;
+}
+
+int Run(int argc, char** argv) {
+  std::string picturePath, maskPath, outlinePath;
+  long long level = 6, style = 0, border = 0, emboss = 0, rotate = 0, seed = -1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](long long lo, long long hi, long long& out) {
+      if (i + 1 >= argc || !ParseInt(argv[++i], lo, hi, out)) {
+        std::exit(Fail("bad or missing value for " + arg));
+      }
+    };
+    if (arg == "--level") {
+      value(0, kLevelCount - 1, level);
+    } else if (arg == "--style") {
+      value(0, 3, style);
+    } else if (arg == "--border") {
+      value(0, 1, border);
+    } else if (arg == "--emboss") {
+      value(0, 4, emboss);
+    } else if (arg == "--rotate") {
+      value(0, 1, rotate);
+    } else if (arg == "--seed") {
+      value(0, 0xFFFFFFFFll, seed);
+    } else if (arg == "--mask" || arg == "--outline") {
+      if (i + 1 >= argc) return Fail("missing file name for " + arg);
+      (arg == "--mask" ? maskPath : outlinePath) = argv[++i];
+    } else if (!arg.empty() && arg[0] == '-') {
+      return Fail("unknown option " + arg);
+    } else if (picturePath.empty()) {
+      picturePath = arg;
+    } else {
+      return Fail("more than one picture given");
+    }
+  }
+  if (picturePath.empty()) return Fail("no picture given");
+
+  auto bytes = ReadFileBytes(picturePath);
+  if (!bytes) return Fail(bytes.error().Message);
+  auto picture = IsJfifFile(*bytes) || (bytes->size() > 2 && (*bytes)[0] == 0xFF)
+                     ? DecodeJpeg(*bytes)
+                     : DecodeBmp(*bytes);
+  if (!picture) return Fail(picturePath + ": " + picture.error().Message);
+
+  JigsawState s;
+  s.Level = static_cast<int32_t>(level);
+  s.BorderStyle = static_cast<uint8_t>(border);
+  s.ShapeStyle = static_cast<uint8_t>(style);
+  s.Rotate = static_cast<uint8_t>(rotate);
+  s.ImageW = picture->Width;
+  s.ImageH = picture->Height;
+  ChooseGrid(s, s.ImageW, s.ImageH);
+  if (!GridAcceptable(s)) {
+    return Fail("the grid has " + std::to_string(s.TotalTileNum) +
+                " pieces; a game needs 1 to 32767");
+  }
+  if (seed >= 0) {
+    SetRandomState(static_cast<uint32_t>(seed));
+  } else {
+    Randomize();
+  }
+  s.GameSeed = static_cast<int32_t>(RandomState());
+
+  ToolHost host;
+  std::vector<Piece> pieces;
+  MaskSet masks;
+  CutReport report;
+  const auto style4 = static_cast<EmbossStyle>(emboss);
+  if (!CutPicture(s, pieces, masks[0], style4, host, &report)) {
+    return Fail("the picture cannot be cut with these choices");
+  }
+  const auto t0 = std::chrono::steady_clock::now();
+  BuildRotatedMasks(masks, s.Rotate == 1);
+  const double rotateMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  const auto t1 = std::chrono::steady_clock::now();
+  if (style4 != EmbossStyle::kNone) {
+    for (int r = 0; r < (s.Rotate ? 4 : 1); ++r) Emboss(masks[r], r, s, pieces, style4);
+  }
+  const double embossMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t1).count();
+
+  int64_t white = 0;
+  for (int32_t y = 0; y < s.ImageH; ++y) {
+    for (int32_t x = 0; x < s.ImageW; ++x) {
+      const uint8_t* p = PixelPtr(masks[0], x, y);
+      white += p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF;
+    }
+  }
+  if (!maskPath.empty()) {
+    auto st = WriteFileBytes(maskPath, EncodeBmp24(masks[0]));
+    if (!st) return Fail(st.error().Message);
+  }
+  if (!outlinePath.empty()) {
+    auto st = WriteFileBytes(outlinePath, EncodeBmp24(OutlinePicture(*picture, masks[0])));
+    if (!st) return Fail(st.error().Message);
+  }
+  std::printf(
+      "{\"ImageW\": %d, \"ImageH\": %d, \"TilePX\": %d, \"TilePY\": %d, \"TileNum\": %d, "
+      "\"TotalTileNum\": %d, \"MaskS\": %d, \"TileS\": %d, \"Margin\": %d, \"SnapTolerance\": %d, "
+      "\"JigsL\": %d, \"JigsT\": %d, \"JigsR\": %d, \"JigsB\": %d, \"GameSeed\": %u, "
+      "\"attempts\": %d, \"paintErrors\": %d, \"whitePixels\": %lld, \"messages\": %zu, "
+      "\"ms\": {\"cells\": %.1f, \"outline\": %.1f, \"fill\": %.1f, \"finish\": %.1f, "
+      "\"rotate\": %.1f, \"emboss\": %.1f}}\n",
+      s.ImageW, s.ImageH, s.TilePX, s.TilePY, s.TileNum, s.TotalTileNum, s.MaskS, s.TileS, s.Margin,
+      s.SnapTolerance, s.JigsL, s.JigsT, s.JigsR, s.JigsB, static_cast<uint32_t>(s.GameSeed),
+      report.Attempts, report.PaintError ? 1 : 0, static_cast<long long>(white),
+      host.Messages.size(), report.Ms.Cells, report.Ms.Outline, report.Ms.Fill, report.Ms.Finish,
+      rotateMs, embossMs);
+  return 0;
+}
+
+}  // namespace
+}  // namespace orvik
+
+int main(int argc, char** argv) {
+  return orvik::Run(argc, argv);
+}
