@@ -432,8 +432,22 @@ void AddOpenSideRay(CutCell& cell, const CutArea& area, const CutTriangle& tri, 
   AddClippedEdge(cell, area, cx, cy, ex, ey, open);
 }
 
+// Whether (x, y) is at least as near the cell's site as to the sites of its edges' neighbours.
+bool PointInCell(const CutCell& cell, std::span<const Site> sites, double x, double y) {
+  const double own = (x - cell.SiteX) * (x - cell.SiteX) + (y - cell.SiteY) * (y - cell.SiteY);
+  for (int32_t i = 0; i < cell.EdgeCount; ++i) {
+    const int32_t n = cell.Edges[i].Neighbour;
+    if (n < 0) continue;
+    const double nx = sites[n].X, ny = sites[n].Y;
+    if ((x - nx) * (x - nx) + (y - ny) * (y - ny) < own - 1e-6) return false;
+  }
+  return true;
+}
+
+void CloseAlongOutlineWhole(CutCell& cell, const CutArea& area, std::span<const Site> sites);
+
 // Closes a cell that reaches the outline with the pieces of the outline between its edges.
-void CloseAlongOutline(CutCell& cell, const CutArea& area) {
+void CloseAlongOutline(CutCell& cell, const CutArea& area, std::span<const Site> sites) {
   struct Touch {
     int Count = 0;
     double X[2] = {0, 0}, Y[2] = {0, 0};
@@ -483,6 +497,12 @@ void CloseAlongOutline(CutCell& cell, const CutArea& area) {
       first = &left, second = &bottom, cornerX = area.L, cornerY = area.B;
     } else {
       first = &right, second = &bottom, cornerX = area.R, cornerY = area.B;
+    }
+    if (!PointInCell(cell, sites, cornerX, cornerY)) {
+      // In a grid of two or three cells one edge can cross from one side to the next with the
+      // cell on the far side of it: the corner is not the cell's.
+      CloseAlongOutlineWhole(cell, area, sites);
+      return;
     }
     add(first->X[0], first->Y[0], cornerX, cornerY);
     add(cornerX, cornerY, second->X[0], second->Y[0]);
@@ -570,11 +590,9 @@ void CloseAlongOutlineWhole(CutCell& cell, const CutArea& area, std::span<const 
       x = L, y = B - (t - 2 * W - H);
   };
   std::vector<double> touches;
-  std::vector<int32_t> neighbours;
   const int32_t count = cell.EdgeCount;
   for (int32_t i = 0; i < count; ++i) {
     const CutEdge& e = cell.Edges[i];
-    if (e.Neighbour >= 0) neighbours.push_back(e.Neighbour);
     for (auto [x, y] : {std::pair{e.X1, e.Y1}, std::pair{e.X2, e.Y2}}) {
       if (x == L || x == R || y == T || y == B) touches.push_back(position(x, y));
     }
@@ -582,22 +600,13 @@ void CloseAlongOutlineWhole(CutCell& cell, const CutArea& area, std::span<const 
   std::sort(touches.begin(), touches.end());
   touches.erase(std::unique(touches.begin(), touches.end()), touches.end());
   if (touches.size() < 2) return;
-  const double sx = cell.SiteX, sy = cell.SiteY;
-  auto inCell = [&](double x, double y) {
-    const double own = (x - sx) * (x - sx) + (y - sy) * (y - sy);
-    for (int32_t n : neighbours) {
-      const double nx = sites[n].X, ny = sites[n].Y;
-      if ((x - nx) * (x - nx) + (y - ny) * (y - ny) < own - 1e-6) return false;
-    }
-    return true;
-  };
   const double corners[4] = {W, W + H, 2 * W + H, perimeter};
   for (size_t k = 0; k < touches.size(); ++k) {
     const double t0 = touches[k];
     const double t1 = k + 1 < touches.size() ? touches[k + 1] : touches[0] + perimeter;
     double mx, my;
     point(std::fmod((t0 + t1) / 2, perimeter), mx, my);
-    if (!inCell(mx, my)) continue;
+    if (!PointInCell(cell, sites, mx, my)) continue;
     double from = t0;
     for (double c : {corners[0], corners[1], corners[2], corners[3], corners[0] + perimeter,
                      corners[1] + perimeter, corners[2] + perimeter}) {
@@ -627,7 +636,7 @@ void FinishCell(CutCell& cell, const CutArea& area, std::span<const Site> sites)
   if ((top && bottom) || (left && right)) {
     CloseAlongOutlineWhole(cell, area, sites);
   } else {
-    CloseAlongOutline(cell, area);
+    CloseAlongOutline(cell, area, sites);
   }
   double sx = 0, sy = 0;
   for (int32_t i = 0; i < cell.EdgeCount; ++i) {

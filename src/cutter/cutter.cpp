@@ -254,6 +254,8 @@ bool CutPicture(JigsawState& s, std::vector<Piece>& pieces, ImageBuffer& mask0, 
   host.ProgressStep();
   ClaimLeftovers(canvas, s, pieces, r, false);
   Despeckle(canvas, s);
+  MergeFragments(canvas, s, pieces, s.BorderStyle == 1, frameColour);
+  GrowBoxesToTheirPieces(canvas, s, pieces, r);
   if (s.BorderStyle == 1) AppendFramePiece(s, pieces);
   host.ProgressStep();
   mask0 = std::move(canvas);  // the canvas becomes the mask: no copy of a picture-sized buffer

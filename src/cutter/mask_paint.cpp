@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
 
 #include "cutter/piece_grid.h"
 
@@ -111,7 +113,10 @@ void ClaimLeftovers(ImageBuffer& canvas, const JigsawState& s, std::span<Piece> 
         if (own == 4) {
           SetPixel(canvas, x, y, c);
         } else if (own > 0) {
-          FloodFill(canvas, x, y, nullptr, false, c);
+          // The region may reach beyond the box: the box must still hold every pixel.
+          PixelRect filled;
+          FloodFill(canvas, x, y, &filled, true, c);
+          WidenBox(p, filled);
         } else {
           continue;
         }
@@ -191,6 +196,112 @@ void Despeckle(ImageBuffer& canvas, const JigsawState& s) {
         if (ring[k] == ring[(k + 1) % 8]) pick = k;
       }
       if (pick >= 0) px.Set(x, y, ring[pick]);
+    }
+  }
+}
+
+namespace {
+
+struct FragmentWork {
+  std::vector<uint8_t> Mark;
+  std::vector<std::pair<int32_t, int32_t>> Stack, Part;
+};
+
+// Merges the fragments of one piece inside box (clipped to the picture); seed in the box.
+void MergeFragmentsOf(ImageBuffer& canvas, int32_t w, int32_t h, PixelRect box, int32_t seedX,
+                      int32_t seedY, uint8_t id, FragmentWork& work) {
+  box = {std::max(box.Left, 0), std::max(box.Top, 0), std::min(box.Right, w - 1),
+         std::min(box.Bottom, h - 1)};
+  if (box.Left > box.Right || box.Top > box.Bottom) return;
+  if (seedX < box.Left || seedX > box.Right || seedY < box.Top || seedY > box.Bottom) return;
+  const int32_t bw = box.Right - box.Left + 1, bh = box.Bottom - box.Top + 1;
+  work.Mark.assign(static_cast<size_t>(bw) * bh, 0);
+  auto idAt = [&](int32_t x, int32_t y) { return PixelPtr(canvas, x, y)[0]; };
+  auto at = [&](int32_t x, int32_t y) -> uint8_t& {
+    return work.Mark[static_cast<size_t>(y - box.Top) * bw + (x - box.Left)];
+  };
+  // Marks the 4-connected region of the id through (x, y); collects its pixels into Part.
+  auto flood = [&](int32_t x, int32_t y) {
+    work.Part.clear();
+    work.Stack.assign(1, {x, y});
+    at(x, y) = 1;
+    while (!work.Stack.empty()) {
+      const auto [cx, cy] = work.Stack.back();
+      work.Stack.pop_back();
+      work.Part.push_back({cx, cy});
+      const int32_t nx[4] = {cx - 1, cx + 1, cx, cx}, ny[4] = {cy, cy, cy - 1, cy + 1};
+      for (int k = 0; k < 4; ++k) {
+        if (nx[k] < box.Left || nx[k] > box.Right || ny[k] < box.Top || ny[k] > box.Bottom)
+          continue;
+        if (at(nx[k], ny[k]) || idAt(nx[k], ny[k]) != id) continue;
+        at(nx[k], ny[k]) = 1;
+        work.Stack.push_back({nx[k], ny[k]});
+      }
+    }
+  };
+  if (idAt(seedX, seedY) != id) return;
+  flood(seedX, seedY);
+  for (int32_t y = box.Top; y <= box.Bottom; ++y) {
+    for (int32_t x = box.Left; x <= box.Right; ++x) {
+      if (at(x, y) || idAt(x, y) != id) continue;
+      flood(x, y);
+      // The colour around the fragment, by count of bordering pixels.
+      std::map<ColorValue, int> around;
+      for (const auto& [px, py] : work.Part) {
+        const int32_t nx[4] = {px - 1, px + 1, px, px}, ny[4] = {py, py, py - 1, py + 1};
+        for (int k = 0; k < 4; ++k) {
+          if (nx[k] < 0 || ny[k] < 0 || nx[k] >= w || ny[k] >= h || idAt(nx[k], ny[k]) == id) {
+            continue;
+          }
+          const ColorValue c = GetPixel(canvas, nx[k], ny[k]);
+          if (c == kWhite) continue;
+          ++around[c];
+        }
+      }
+      if (around.empty()) continue;
+      const auto best =
+          std::max_element(around.begin(), around.end(),
+                           [](const auto& a, const auto& b) { return a.second < b.second; });
+      for (const auto& [px, py] : work.Part) SetPixel(canvas, px, py, best->first);
+    }
+  }
+}
+
+}  // namespace
+
+void MergeFragments(ImageBuffer& canvas, const JigsawState& s, std::span<const Piece> pieces,
+                    bool withFrame, ColorValue frameColour) {
+  FragmentWork work;
+  for (const Piece& p : pieces) {
+    MergeFragmentsOf(canvas, s.ImageW, s.ImageH,
+                     {p.SrcX - 1, p.SrcY - 1, p.SrcX + p.SrcW, p.SrcY + p.SrcH}, p.CenterX,
+                     p.CenterY, p.MaskId, work);
+  }
+  if (withFrame && GetPixel(canvas, 0, 0) == frameColour) {
+    MergeFragmentsOf(canvas, s.ImageW, s.ImageH, {0, 0, s.ImageW - 1, s.ImageH - 1}, 0, 0,
+                     static_cast<uint8_t>(frameColour >> 16), work);
+  }
+}
+
+void GrowBoxesToTheirPieces(const ImageBuffer& canvas, const JigsawState& s,
+                            std::span<Piece> pieces, int r) {
+  const int32_t w = s.ImageW, h = s.ImageH;
+  for (Piece& p : pieces) {
+    const ColorValue c = PieceColor(p.MaskId, r);
+    for (bool grew = true; grew;) {
+      grew = false;
+      // The ring of pixels just outside the box.
+      const int32_t x0 = p.SrcX - 1, y0 = p.SrcY - 1, x1 = p.SrcX + p.SrcW, y1 = p.SrcY + p.SrcH;
+      PixelRect found{x1, y1, x0, y0};
+      auto look = [&](int32_t x, int32_t y) {
+        if (x < 0 || y < 0 || x >= w || y >= h || GetPixel(canvas, x, y) != c) return;
+        found = {std::min(found.Left, x), std::min(found.Top, y), std::max(found.Right, x),
+                 std::max(found.Bottom, y)};
+        grew = true;
+      };
+      for (int32_t x = x0; x <= x1; ++x) look(x, y0), look(x, y1);
+      for (int32_t y = y0 + 1; y < y1; ++y) look(x0, y), look(x1, y);
+      if (grew) WidenBox(p, found);
     }
   }
 }

@@ -45,4 +45,15 @@ void ClaimLeftovers(ImageBuffer& canvas, const JigsawState& state, std::span<Pie
 // Removes one-pixel notches along the cut area's outline and stray single pixels inside it.
 void Despeckle(ImageBuffer& canvas, const JigsawState& state);
 
+// Outlines are 8-connected, fills 4-connected: where a piece narrows to a point between two
+// others, the last pixels of its outline can hang on by a corner only. Every part of a piece
+// not 4-connected to its seed's region goes to the neighbour that surrounds it most.
+void MergeFragments(ImageBuffer& canvas, const JigsawState& state, std::span<const Piece> pieces,
+                    bool withFrame, ColorValue frameColour);
+
+// The repairs above can move a piece's pixels just past its box: widens every box until it
+// holds all of the piece's pixels, which is what drawing a piece relies on.
+void GrowBoxesToTheirPieces(const ImageBuffer& canvas, const JigsawState& state,
+                            std::span<Piece> pieces, int r);
+
 }  // namespace orvik

@@ -86,8 +86,16 @@ void LayOutCells(const JigsawState& s, std::span<Piece> pieces) {
         p.SrcH += s.Margin;
       }
       if (row < s.TilePY - 1) p.SrcH += s.Margin;
-      p.MaskId = MaskIdFor(row, col);
-      p.EdgeBit = EdgeBitFor(row, col);
+      if (s.TilePX == 1 || s.TilePY == 1) {
+        // A single row or column: cells there can reach past their next neighbour, so the
+        // ids run through all nine values (and the edge bits through all six) along it.
+        const int32_t k = s.TilePX == 1 ? row : col;
+        p.MaskId = MaskIdFor(k % 9 / 3, k % 3);
+        p.EdgeBit = EdgeBitFor(k % 6 / 3, k % 3);
+      } else {
+        p.MaskId = MaskIdFor(row, col);
+        p.EdgeBit = EdgeBitFor(row, col);
+      }
       p.Neighbours.fill(-1);
       p.StyleMark = s.ShapeStyle == 3 && IsPictureCandidate(row, col, s.TilePX, s.TilePY) ? 1 : 0;
       cellX += cellW;

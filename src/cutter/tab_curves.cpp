@@ -242,23 +242,18 @@ struct ClearanceCheck {
 
 }  // namespace
 
-TabResult PlaceTab(const TabContext& ctx, const TabRequest& r, ColorValue colour) {
-  TabResult result;
+TabFit FitTab(const TabContext& ctx, const TabRequest& r) {
+  TabFit fit;
   const JigsawState& s = ctx.State;
   const TabShape& shape = ctx.Shapes[r.Type];
   // P is the end with the smaller x on a mostly level edge, the smaller y on a steep one.
   int32_t px = r.X1, py = r.Y1, qx = r.X2, qy = r.Y2;
   const bool level = std::abs(qx - px) >= std::abs(qy - py);
   if ((level && qx < px) || (!level && qy < py)) std::swap(px, qx), std::swap(py, qy);
+  fit.Px = px, fit.Py = py, fit.Qx = qx, fit.Qy = qy;
   if (px == qx && py == qy) {
-    result.Placed = true;
-    return result;
-  }
-  std::vector<Pt> pts(shape.PointCount);
-  for (int i = 0; i < shape.PointCount; ++i) {
-    const int src = r.Mirror ? shape.PointCount - 1 - i : i;
-    const double x = shape.Points[2 * src], y = shape.Points[2 * src + 1];
-    pts[i] = {r.Mirror ? shape.Width - x : x, y};
+    fit.Empty = true;
+    return fit;
   }
   const double mx = (px + qx) / 2, my = (py + qy) / 2;  // integer halves, toward zero
   const double len = std::hypot(qx - px, qy - py);
@@ -303,11 +298,32 @@ TabResult PlaceTab(const TabContext& ctx, const TabRequest& r, ColorValue colour
   } else if (r.Side == 1 && ax >= s.ImageW) {
     pullTo(false, s.ImageW - 2);
   }
+  fit.Depth = k;
+  fit.ApexX = ax, fit.ApexY = ay;
 
-  for (Pt& p : pts) {
-    const double along = scale * p.X, across = k / shape.Base * (shape.Base - p.Y);
-    p = {px + along * nx + across * Nx, py + along * ny + across * Ny};
+  fit.Points.resize(shape.PointCount);
+  for (int i = 0; i < shape.PointCount; ++i) {
+    const int src = r.Mirror ? shape.PointCount - 1 - i : i;
+    const double x = r.Mirror ? shape.Width - shape.Points[2 * src] : shape.Points[2 * src];
+    const double y = shape.Points[2 * src + 1];
+    const double along = scale * x, across = k / shape.Base * (shape.Base - y);
+    fit.Points[i] = {px + along * nx + across * Nx, py + along * ny + across * Ny};
   }
+  return fit;
+}
+
+TabResult PlaceTab(const TabContext& ctx, const TabRequest& r, ColorValue colour) {
+  TabResult result;
+  const TabFit fit = FitTab(ctx, r);
+  if (fit.Empty) {
+    result.Placed = true;
+    return result;
+  }
+  std::vector<Pt> pts;
+  pts.reserve(fit.Points.size());
+  for (const auto& [x, y] : fit.Points) pts.push_back({x, y});
+  const JigsawState& s = ctx.State;
+  const int32_t px = fit.Px, py = fit.Py, qx = fit.Qx, qy = fit.Qy;
   const auto segments = SampleCurve(pts);
   const int32_t c = s.TileS / 10;
   const ClearanceCheck check{ctx.Canvas, s,      c,        RoundToInt(c / std::sqrt(2.0)),
@@ -349,9 +365,7 @@ void AssignSides(std::span<CutCell> cells, const ShapeStyleSetup& style) {
   }
 }
 
-namespace {
-
-ShapeList CandidatesFor(const TabContext& ctx, const CutEdge& e) {
+ShapeList ShapeCandidates(const TabContext& ctx, const CutEdge& e) {
   const JigsawState& s = ctx.State;
   const double L = e.Length, tileS = s.TileS;
   ShapeList list;
@@ -395,8 +409,6 @@ ShapeList CandidatesFor(const TabContext& ctx, const CutEdge& e) {
   return list;
 }
 
-}  // namespace
-
 bool DrawEdge(const TabContext& ctx, std::span<const Piece> pieces, int32_t d, const CutEdge& e,
               ColorValue colour, PixelRect& box) {
   const int32_t n = e.Neighbour;
@@ -438,7 +450,7 @@ bool DrawEdge(const TabContext& ctx, std::span<const Piece> pieces, int32_t d, c
     return TabResult{};
   };
 
-  const ShapeList candidates = CandidatesFor(ctx, e);
+  const ShapeList candidates = ShapeCandidates(ctx, e);
   const int type = candidates.Items[Random(candidates.Count)];
   bool mirror = byOrientation ? orientationMirror() : Random(2) == 1;
   if (type == 8) {

@@ -72,8 +72,22 @@ struct TabResult {
   PixelRect Box{};
 };
 
+// A tab type mapped onto an edge: its depth, apex and control points in picture pixels.
+struct TabFit {
+  bool Empty = false;                      // the edge's ends coincide
+  int32_t Px = 0, Py = 0, Qx = 0, Qy = 0;  // the ends in drawing order
+  double Depth = 0;                        // K: how far the shape's top lies from the edge
+  double ApexX = 0, ApexY = 0;
+  std::vector<std::pair<double, double>> Points;
+};
+
+TabFit FitTab(const TabContext& ctx, const TabRequest& request);
+
 // Fits one tab type onto an edge; draws it in colour when it keeps clear of what is drawn.
 TabResult PlaceTab(const TabContext& ctx, const TabRequest& request, ColorValue colour);
+
+// The tab types an edge may get in the cut's style.
+ShapeList ShapeCandidates(const TabContext& ctx, const CutEdge& e);
 
 // Distance of (sx, sy) from the line through the edge, by Heron's formula.
 double RoomToEdge(double x1, double y1, double x2, double y2, double sx, double sy);

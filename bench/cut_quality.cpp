@@ -1,0 +1,66 @@
+// Quality of the cut over many seeds: cuts with a paint error left after three attempts,
+// cuts that needed more than one attempt, white pixels left, and pieces split into several
+// regions. Prints one table row per configuration.
+//
+//   cut_quality [SEEDS]
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/random.h"
+#include "cutter/cutter.h"
+#include "cutter/mask_check.h"
+#include "cutter/piece_grid.h"
+
+using namespace orvik;
+
+int main(int argc, char** argv) {
+  const int seeds = argc > 1 ? std::atoi(argv[1]) : 20;
+  struct Size {
+    int W, H;
+  };
+  const Size sizes[] = {{800, 600}, {1600, 1200}, {2000, 120}, {120, 2000}, {90, 70}, {300, 45}};
+  std::printf(
+      "| picture | level | border | style | pieces | cuts | retried | paint errors | white px | "
+      "split pieces |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+  EngineHost host;
+  for (const Size& size : sizes) {
+    for (int level : {0, 6, 13}) {
+      for (int border : {0, 1}) {
+        for (int style = 0; style < 4; ++style) {
+          JigsawState base;
+          base.Level = level;
+          base.BorderStyle = static_cast<uint8_t>(border);
+          base.ShapeStyle = static_cast<uint8_t>(style);
+          base.ImageW = size.W;
+          base.ImageH = size.H;
+          ChooseGrid(base, size.W, size.H);
+          if (!GridAcceptable(base)) continue;
+          int retried = 0, errors = 0, cuts = 0;
+          int64_t white = 0, split = 0;
+          for (int seed = 1; seed <= seeds; ++seed) {
+            JigsawState s = base;
+            SetRandomState(static_cast<uint32_t>(seed * 7919 + level * 31 + style));
+            std::vector<Piece> pieces;
+            ImageBuffer mask;
+            CutReport report;
+            if (!CutPicture(s, pieces, mask, EmbossStyle::kPaper, host, &report)) continue;
+            ++cuts;
+            retried += report.Attempts > 1;
+            errors += report.PaintError;
+            const MaskCheck check = CheckMask(mask, s, pieces);
+            white += check.WhitePixels;
+            split += check.SplitPieces;
+          }
+          std::printf("| %dx%d | %d | %d | %d | %d | %d | %d | %d | %lld | %lld |\n", size.W,
+                      size.H, level, border, style, base.TileNum, cuts, retried, errors,
+                      static_cast<long long>(white), static_cast<long long>(split));
+          std::fflush(stdout);
+        }
+      }
+    }
+  }
+  return 0;
+}

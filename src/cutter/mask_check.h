@@ -1,0 +1,23 @@
+// Checks a finished mask: pixels left to no piece, and pieces split into several regions.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/jigsaw_state.h"
+#include "core/piece.h"
+#include "cutter/image_buffer.h"
+
+namespace orvik {
+
+struct MaskCheck {
+  int64_t WhitePixels = 0;   // picture pixels that belong to no piece
+  int32_t Regions = 0;       // 4-connected regions of one id in the picture area
+  int32_t SplitPieces = 0;   // regions beyond one per piece, counted per id
+  int32_t MergedPieces = 0;  // pieces beyond one per region (neighbours of one id touching)
+};
+
+MaskCheck CheckMask(const ImageBuffer& mask, const JigsawState& state,
+                    std::span<const Piece> pieces);
+
+}  // namespace orvik
