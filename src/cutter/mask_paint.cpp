@@ -96,18 +96,12 @@ void ClaimLeftovers(ImageBuffer& canvas, const JigsawState& s, std::span<Piece> 
     const int32_t x0 = std::max(p.SrcX, 0), y0 = std::max(p.SrcY, 0);
     const int32_t x1 = std::min(p.SrcX + p.SrcW + 1, w - 1);
     const int32_t y1 = std::min(p.SrcY + p.SrcH + 1, h - 1);
-    PixelRect found{x1 + 1, y1 + 1, x0 - 1, y0 - 1};
-    bool any = false;
-    for (int32_t y = y0; y <= y1; ++y) {
-      for (int32_t x = x0; x <= x1; ++x) {
-        const ColorValue v = GetPixel(canvas, x, y);
-        if (v == c) {
-          any = true;
-          found = {std::min(found.Left, x), std::min(found.Top, y), std::max(found.Right, x),
-                   std::max(found.Bottom, y)};
-          continue;
-        }
-        if (v != kWhite || x == x0 || x == x1 || y == y0 || y == y1) continue;
+    // White pixels strictly inside the box that touch the piece become the piece's.
+    for (int32_t y = y0 + 1; y < y1; ++y) {
+      const uint8_t* row = RowPtr(canvas, y);
+      for (int32_t x = x0 + 1; x < x1; ++x) {
+        const uint8_t* px = row + 3 * x;
+        if ((px[0] & px[1] & px[2]) != 0xFF) continue;
         const int own = (GetPixel(canvas, x - 1, y) == c) + (GetPixel(canvas, x + 1, y) == c) +
                         (GetPixel(canvas, x, y - 1) == c) + (GetPixel(canvas, x, y + 1) == c);
         if (own == 4) {
@@ -117,15 +111,22 @@ void ClaimLeftovers(ImageBuffer& canvas, const JigsawState& s, std::span<Piece> 
           PixelRect filled;
           FloodFill(canvas, x, y, &filled, true, c);
           WidenBox(p, filled);
-        } else {
-          continue;
         }
+      }
+    }
+    if (!markedTakeExtent || !p.StyleMark) continue;
+    // Picture pieces take the exact extent of their colour in the box.
+    PixelRect found{x1 + 1, y1 + 1, x0 - 1, y0 - 1};
+    bool any = false;
+    for (int32_t y = y0; y <= y1; ++y) {
+      for (int32_t x = x0; x <= x1; ++x) {
+        if (GetPixel(canvas, x, y) != c) continue;
         any = true;
         found = {std::min(found.Left, x), std::min(found.Top, y), std::max(found.Right, x),
                  std::max(found.Bottom, y)};
       }
     }
-    if (markedTakeExtent && p.StyleMark && any) {
+    if (any) {
       p.SrcX = found.Left;
       p.SrcY = found.Top;
       p.SrcW = found.Right - found.Left + 1;
@@ -180,7 +181,14 @@ void Despeckle(ImageBuffer& canvas, const JigsawState& s) {
   static constexpr int kRing[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0},
                                       {1, 1},   {0, 1},  {-1, 1}, {-1, 0}};
   for (int32_t y = T + 1; y <= B - 1; ++y) {
+    const uint8_t* row = RowPtr(canvas, y);
     for (int32_t x = L + 1; x <= R - 1; ++x) {
+      // Inside a piece the pixels left and right of it share its colour: settled at once.
+      const uint8_t* p = row + 3 * x;
+      if (p[0] == p[-3] && p[1] == p[-2] && p[2] == p[-1] && p[0] == p[3] && p[1] == p[4] &&
+          p[2] == p[5]) {
+        continue;
+      }
       const ColorValue c = px(x, y);
       // Most pixels lie inside a piece: two equal neighbours settle it at once.
       int same = 0;
@@ -202,84 +210,94 @@ void Despeckle(ImageBuffer& canvas, const JigsawState& s) {
 
 namespace {
 
-struct FragmentWork {
-  std::vector<uint8_t> Mark;
-  std::vector<std::pair<int32_t, int32_t>> Stack, Part;
+// A run of pixels of one id on one row; runs of one id that overlap on neighbouring rows are
+// 4-connected, so regions are unions of runs.
+struct Run {
+  int32_t Y, X0, X1;
+  uint8_t Id;
+  int32_t Parent;
 };
 
-// Merges the fragments of one piece inside box (clipped to the picture); seed in the box.
-void MergeFragmentsOf(ImageBuffer& canvas, int32_t w, int32_t h, PixelRect box, int32_t seedX,
-                      int32_t seedY, uint8_t id, FragmentWork& work) {
-  box = {std::max(box.Left, 0), std::max(box.Top, 0), std::min(box.Right, w - 1),
-         std::min(box.Bottom, h - 1)};
-  if (box.Left > box.Right || box.Top > box.Bottom) return;
-  if (seedX < box.Left || seedX > box.Right || seedY < box.Top || seedY > box.Bottom) return;
-  const int32_t bw = box.Right - box.Left + 1, bh = box.Bottom - box.Top + 1;
-  work.Mark.assign(static_cast<size_t>(bw) * bh, 0);
-  auto idAt = [&](int32_t x, int32_t y) { return PixelPtr(canvas, x, y)[0]; };
-  auto at = [&](int32_t x, int32_t y) -> uint8_t& {
-    return work.Mark[static_cast<size_t>(y - box.Top) * bw + (x - box.Left)];
-  };
-  // Marks the 4-connected region of the id through (x, y); collects its pixels into Part.
-  auto flood = [&](int32_t x, int32_t y) {
-    work.Part.clear();
-    work.Stack.assign(1, {x, y});
-    at(x, y) = 1;
-    while (!work.Stack.empty()) {
-      const auto [cx, cy] = work.Stack.back();
-      work.Stack.pop_back();
-      work.Part.push_back({cx, cy});
-      const int32_t nx[4] = {cx - 1, cx + 1, cx, cx}, ny[4] = {cy, cy, cy - 1, cy + 1};
-      for (int k = 0; k < 4; ++k) {
-        if (nx[k] < box.Left || nx[k] > box.Right || ny[k] < box.Top || ny[k] > box.Bottom)
-          continue;
-        if (at(nx[k], ny[k]) || idAt(nx[k], ny[k]) != id) continue;
-        at(nx[k], ny[k]) = 1;
-        work.Stack.push_back({nx[k], ny[k]});
-      }
-    }
-  };
-  if (idAt(seedX, seedY) != id) return;
-  flood(seedX, seedY);
-  for (int32_t y = box.Top; y <= box.Bottom; ++y) {
-    for (int32_t x = box.Left; x <= box.Right; ++x) {
-      if (at(x, y) || idAt(x, y) != id) continue;
-      flood(x, y);
-      // The colour around the fragment, by count of bordering pixels.
-      std::map<ColorValue, int> around;
-      for (const auto& [px, py] : work.Part) {
-        const int32_t nx[4] = {px - 1, px + 1, px, px}, ny[4] = {py, py, py - 1, py + 1};
-        for (int k = 0; k < 4; ++k) {
-          if (nx[k] < 0 || ny[k] < 0 || nx[k] >= w || ny[k] >= h || idAt(nx[k], ny[k]) == id) {
-            continue;
-          }
-          const ColorValue c = GetPixel(canvas, nx[k], ny[k]);
-          if (c == kWhite) continue;
-          ++around[c];
-        }
-      }
-      if (around.empty()) continue;
-      const auto best =
-          std::max_element(around.begin(), around.end(),
-                           [](const auto& a, const auto& b) { return a.second < b.second; });
-      for (const auto& [px, py] : work.Part) SetPixel(canvas, px, py, best->first);
-    }
+int32_t FindRoot(std::vector<Run>& runs, int32_t i) {
+  while (runs[i].Parent != i) {
+    runs[i].Parent = runs[runs[i].Parent].Parent;
+    i = runs[i].Parent;
   }
+  return i;
 }
 
 }  // namespace
 
 void MergeFragments(ImageBuffer& canvas, const JigsawState& s, std::span<const Piece> pieces,
                     bool withFrame, ColorValue frameColour) {
-  FragmentWork work;
-  for (const Piece& p : pieces) {
-    MergeFragmentsOf(canvas, s.ImageW, s.ImageH,
-                     {p.SrcX - 1, p.SrcY - 1, p.SrcX + p.SrcW, p.SrcY + p.SrcH}, p.CenterX,
-                     p.CenterY, p.MaskId, work);
+  const int32_t w = s.ImageW, h = s.ImageH;
+  std::vector<Run> runs;
+  std::vector<int32_t> rowStart(static_cast<size_t>(h) + 1, 0);
+  for (int32_t y = 0; y < h; ++y) {
+    rowStart[y] = static_cast<int32_t>(runs.size());
+    const uint8_t* row = RowPtr(canvas, y);
+    int32_t x = 0;
+    while (x < w) {
+      const uint8_t id = row[3 * x];
+      int32_t end = x;
+      while (end + 1 < w && row[3 * (end + 1)] == id) ++end;
+      const int32_t index = static_cast<int32_t>(runs.size());
+      runs.push_back({y, x, end, id, index});
+      x = end + 1;
+    }
   }
-  if (withFrame && GetPixel(canvas, 0, 0) == frameColour) {
-    MergeFragmentsOf(canvas, s.ImageW, s.ImageH, {0, 0, s.ImageW - 1, s.ImageH - 1}, 0, 0,
-                     static_cast<uint8_t>(frameColour >> 16), work);
+  rowStart[h] = static_cast<int32_t>(runs.size());
+  for (int32_t y = 1; y < h; ++y) {
+    int32_t a = rowStart[y - 1];
+    for (int32_t b = rowStart[y]; b < rowStart[y + 1]; ++b) {
+      while (a < rowStart[y] && runs[a].X1 < runs[b].X0) ++a;
+      for (int32_t k = a; k < rowStart[y] && runs[k].X0 <= runs[b].X1; ++k) {
+        if (runs[k].Id != runs[b].Id) continue;
+        const int32_t ra = FindRoot(runs, k), rb = FindRoot(runs, b);
+        if (ra != rb) runs[std::max(ra, rb)].Parent = std::min(ra, rb);
+      }
+    }
+  }
+  // Regions that hold a piece's seed (or the frame's corner) are the pieces themselves.
+  std::vector<uint8_t> kept(runs.size(), 0);
+  auto keep = [&](int32_t x, int32_t y) {
+    if (x < 0 || y < 0 || x >= w || y >= h) return;
+    for (int32_t k = rowStart[y]; k < rowStart[y + 1]; ++k) {
+      if (runs[k].X0 <= x && x <= runs[k].X1) kept[FindRoot(runs, k)] = 1;
+    }
+  };
+  for (const Piece& p : pieces) keep(p.CenterX, p.CenterY);
+  if (withFrame && GetPixel(canvas, 0, 0) == frameColour) keep(0, 0);
+
+  // Every other region, and white left over, goes to the colour that borders it most.
+  std::map<int32_t, std::vector<int32_t>> fragments;
+  for (int32_t k = 0; k < static_cast<int32_t>(runs.size()); ++k) {
+    const int32_t root = FindRoot(runs, k);
+    if (!kept[root]) fragments[root].push_back(k);
+  }
+  for (const auto& [root, members] : fragments) {
+    const uint8_t id = runs[root].Id;
+    std::map<ColorValue, int> around;
+    auto count = [&](int32_t x, int32_t y) {
+      if (x < 0 || y < 0 || x >= w || y >= h || PixelPtr(canvas, x, y)[0] == id) return;
+      const ColorValue c = GetPixel(canvas, x, y);
+      if (c != kWhite) ++around[c];
+    };
+    for (int32_t k : members) {
+      const Run& r = runs[k];
+      count(r.X0 - 1, r.Y);
+      count(r.X1 + 1, r.Y);
+      for (int32_t x = r.X0; x <= r.X1; ++x) count(x, r.Y - 1), count(x, r.Y + 1);
+    }
+    if (around.empty()) continue;
+    const ColorValue c =
+        std::max_element(around.begin(), around.end(), [](const auto& a, const auto& b) {
+          return a.second < b.second;
+        })->first;
+    for (int32_t k : members) {
+      const Run& r = runs[k];
+      for (int32_t x = r.X0; x <= r.X1; ++x) SetPixel(canvas, x, r.Y, c);
+    }
   }
 }
 

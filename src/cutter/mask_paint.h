@@ -47,7 +47,8 @@ void Despeckle(ImageBuffer& canvas, const JigsawState& state);
 
 // Outlines are 8-connected, fills 4-connected: where a piece narrows to a point between two
 // others, the last pixels of its outline can hang on by a corner only. Every part of a piece
-// not 4-connected to its seed's region goes to the neighbour that surrounds it most.
+// not 4-connected to its seed's region, and every white pixel still left, goes to the colour
+// that surrounds it most.
 void MergeFragments(ImageBuffer& canvas, const JigsawState& state, std::span<const Piece> pieces,
                     bool withFrame, ColorValue frameColour);
 

@@ -128,9 +128,10 @@ TEST(MaskPaint, FragmentsHangingByACornerJoinTheirSurroundings) {
   const ColorValue a = PieceColor(25, 128), b = PieceColor(150, 128);
   FillRect(canvas, 0, 0, 12, 8, b);
   FillRect(canvas, 0, 0, 4, 8, a);
-  SetPixel(canvas, 4, 3, a);  // joined to a along a side: stays
-  SetPixel(canvas, 6, 5, a);  // alone in b: joins b
-  SetPixel(canvas, 7, 6, a);  // touches the last only by a corner
+  SetPixel(canvas, 4, 3, a);        // joined to a along a side: stays
+  SetPixel(canvas, 6, 5, a);        // alone in b: joins b
+  SetPixel(canvas, 7, 6, a);        // touches the last only by a corner
+  SetPixel(canvas, 10, 2, kWhite);  // a white pixel no fill reached
   std::vector<Piece> pieces(2);
   pieces[0].MaskId = 25, pieces[0].CenterX = 1, pieces[0].CenterY = 1;
   pieces[0].SrcX = 0, pieces[0].SrcY = 0, pieces[0].SrcW = 8, pieces[0].SrcH = 8;
@@ -140,6 +141,7 @@ TEST(MaskPaint, FragmentsHangingByACornerJoinTheirSurroundings) {
   EXPECT_EQ(GetPixel(canvas, 4, 3), a);
   EXPECT_EQ(GetPixel(canvas, 6, 5), b);
   EXPECT_EQ(GetPixel(canvas, 7, 6), b);
+  EXPECT_EQ(GetPixel(canvas, 10, 2), b);
   EXPECT_EQ(GetPixel(canvas, 0, 0), a);
 }
 
