@@ -260,14 +260,14 @@ void MergeFragments(ImageBuffer& canvas, const JigsawState& s, std::span<const P
   }
   // Regions that hold a piece's seed (or the frame's corner) are the pieces themselves.
   std::vector<uint8_t> kept(runs.size(), 0);
-  auto keep = [&](int32_t x, int32_t y) {
+  auto keep = [&](int32_t x, int32_t y, uint8_t id) {
     if (x < 0 || y < 0 || x >= w || y >= h) return;
     for (int32_t k = rowStart[y]; k < rowStart[y + 1]; ++k) {
-      if (runs[k].X0 <= x && x <= runs[k].X1) kept[FindRoot(runs, k)] = 1;
+      if (runs[k].X0 <= x && x <= runs[k].X1 && runs[k].Id == id) kept[FindRoot(runs, k)] = 1;
     }
   };
-  for (const Piece& p : pieces) keep(p.CenterX, p.CenterY);
-  if (withFrame && GetPixel(canvas, 0, 0) == frameColour) keep(0, 0);
+  for (const Piece& p : pieces) keep(p.CenterX, p.CenterY, p.MaskId);
+  if (withFrame) keep(0, 0, static_cast<uint8_t>(frameColour >> 16));
 
   // Every other region, and white left over, goes to the colour that borders it most.
   std::map<int32_t, std::vector<int32_t>> fragments;

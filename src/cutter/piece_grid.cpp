@@ -86,12 +86,15 @@ void LayOutCells(const JigsawState& s, std::span<Piece> pieces) {
         p.SrcH += s.Margin;
       }
       if (row < s.TilePY - 1) p.SrcH += s.Margin;
-      if (s.TilePX == 1 || s.TilePY == 1) {
-        // A single row or column: cells there can reach past their next neighbour, so the
-        // ids run through all nine values (and the edge bits through all six) along it.
-        const int32_t k = s.TilePX == 1 ? row : col;
+      if (s.TilePX <= 2 || s.TilePY <= 2) {
+        // One or two rows (or columns): cells there can reach past their next neighbour, so
+        // the ids run through all nine values (and the edge bits through all six) along the
+        // strip, interleaving its rows.
+        const int32_t across = std::min(s.TilePX, s.TilePY);
+        const int32_t k =
+            s.TilePX <= 2 && s.TilePX < s.TilePY ? row * across + col : col * across + row;
         p.MaskId = MaskIdFor(k % 9 / 3, k % 3);
-        p.EdgeBit = EdgeBitFor(k % 6 / 3, k % 3);
+        p.EdgeBit = EdgeBitFor(k % 6 / 3, k % 6 % 3);
       } else {
         p.MaskId = MaskIdFor(row, col);
         p.EdgeBit = EdgeBitFor(row, col);

@@ -179,3 +179,37 @@ TEST(FramePiece, IsAppendedAsTheWholePicture) {
 
 }  // namespace
 }  // namespace orvik
+
+namespace orvik {
+namespace {
+
+TEST(LayOutCells, StripsOfOneOrTwoRowsUseAllNineIds) {
+  // Cells of a narrow strip can reach past their next neighbour: ids repeat only far apart.
+  for (auto [w, h] :
+       std::vector<std::pair<int, int>>{{2000, 30}, {2000, 45}, {30, 2000}, {45, 2000}}) {
+    JigsawState s;
+    s.Level = 0;
+    ChooseGrid(s, w, h);
+    s.ImageW = w;
+    s.ImageH = h;
+    SetCutArea(s);
+    std::vector<Piece> cells(s.TileNum);
+    LayOutCells(s, cells);
+    const bool wide = s.TilePX > s.TilePY;
+    for (int i = 0; i < s.TileNum; ++i) {
+      for (int j = i + 1; j < s.TileNum; ++j) {
+        const int ai = wide ? i % s.TilePX : i / s.TilePX, aj = wide ? j % s.TilePX : j / s.TilePX;
+        const int along = std::abs(ai - aj);
+        if (along <= 3) {
+          EXPECT_NE(cells[i].MaskId, cells[j].MaskId) << w << "x" << h << " " << i << "," << j;
+        }
+        if (along <= 1) {
+          EXPECT_NE(cells[i].EdgeBit, cells[j].EdgeBit) << w << "x" << h << " " << i << "," << j;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvik
