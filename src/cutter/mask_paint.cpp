@@ -280,6 +280,11 @@ void MergeFragments(ImageBuffer& canvas, const JigsawState& s, std::span<const P
     std::map<ColorValue, int> around;
     auto count = [&](int32_t x, int32_t y) {
       if (x < 0 || y < 0 || x >= w || y >= h || PixelPtr(canvas, x, y)[0] == id) return;
+      // Another fragment beside this one may itself go elsewhere: only kept regions count.
+      const auto first = runs.begin() + rowStart[y], last = runs.begin() + rowStart[y + 1];
+      const auto run =
+          std::upper_bound(first, last, x, [](int32_t v, const Run& r) { return v < r.X0; }) - 1;
+      if (!kept[FindRoot(runs, static_cast<int32_t>(run - runs.begin()))]) return;
       const ColorValue c = GetPixel(canvas, x, y);
       if (c != kWhite) ++around[c];
     };
