@@ -70,12 +70,26 @@ int Orient(const Site& a, const Site& b, const Site& c) {
   return Orientation(a.X, a.Y, b.X, b.Y, c.X, c.Y);
 }
 
-// The angle at c between the directions to a and b.
-double AngleAt(const Site& a, const Site& b, const Site& c) {
-  const double ux = a.X - c.X, uy = a.Y - c.Y, vx = b.X - c.X, vy = b.Y - c.Y;
-  const double cosine =
-      (ux * vx + uy * vy) / (std::sqrt(ux * ux + uy * uy) * std::sqrt(vx * vx + vy * vy));
-  return std::acos(std::clamp(cosine, -1.0, 1.0));
+// Whether c sees the segment a-b under a strictly larger angle than best does (c and best on
+// the same side of a-b): exactly when c lies strictly inside the circle through a, b and best.
+// Decided exactly in integers: near the outline, where sites lie almost on one line, the
+// angles differ by less than a double's arc cosine can tell, and a wrong pick there gives
+// overlapping triangles and edges across the whole picture.
+bool SeesWider(const Site& a, const Site& b, const Site& best, const Site& c) {
+  using Wide = __int128;
+  const int64_t adx = a.X - c.X, ady = a.Y - c.Y;
+  const int64_t bdx = b.X - c.X, bdy = b.Y - c.Y;
+  const int64_t edx = best.X - c.X, edy = best.Y - c.Y;
+  const Wide alift = Wide{adx} * adx + Wide{ady} * ady;
+  const Wide blift = Wide{bdx} * bdx + Wide{bdy} * bdy;
+  const Wide elift = Wide{edx} * edx + Wide{edy} * edy;
+  const Wide det = (Wide{adx} * bdy - Wide{bdx} * ady) * elift +
+                   (Wide{bdx} * edy - Wide{edx} * bdy) * alift +
+                   (Wide{edx} * ady - Wide{adx} * edy) * blift;
+  // det > 0 means inside when a, b, best turn counter-clockwise (x right, y up).
+  const int64_t turn = (int64_t{b.X} - a.X) * (int64_t{best.Y} - a.Y) -
+                       (int64_t{b.Y} - a.Y) * (int64_t{best.X} - a.X);
+  return turn > 0 ? det > 0 : det < 0;
 }
 
 // Circumcentre, from coordinates relative to the first corner for precision.
@@ -90,14 +104,9 @@ void Circumcentre(const Site& a, const Site& b, const Site& c, double& x, double
 // The plain definition: every site is tested. Largest angle wins, the lowest index on a tie.
 int32_t ThirdSiteFullScan(std::span<const Site> sites, int32_t a, int32_t b, int side) {
   int32_t best = -1;
-  double bestAngle = -1;
   for (int32_t c = 0; c < static_cast<int32_t>(sites.size()); ++c) {
     if (c == a || c == b || Orient(sites[a], sites[b], sites[c]) != side) continue;
-    const double angle = AngleAt(sites[a], sites[b], sites[c]);
-    if (angle > bestAngle) {
-      bestAngle = angle;
-      best = c;
-    }
+    if (best < 0 || SeesWider(sites[a], sites[b], sites[best], sites[c])) best = c;
   }
   return best;
 }
@@ -143,7 +152,6 @@ class SiteIndex {
     const int32_t maxRing = std::max({bx, cols_ - 1 - bx, by, rows_ - 1 - by});
 
     int32_t best = -1;
-    double bestAngle = -1;
     double reach = std::numeric_limits<double>::infinity();  // distance from M worth searching
     bool checkedHull = false;
     auto visit = [&](int32_t col, int32_t row) {
@@ -152,9 +160,9 @@ class SiteIndex {
       for (int32_t k = start_[bucket]; k < start_[bucket + 1]; ++k) {
         const int32_t c = items_[k];
         if (c == a || c == b || Orient(A, B, sites_[c]) != side) continue;
-        const double angle = AngleAt(A, B, sites_[c]);
-        if (angle > bestAngle || (angle == bestAngle && c < best)) {
-          bestAngle = angle;
+        // On the circle (an equal angle) the lower index wins, as in the full scan.
+        if (best < 0 || SeesWider(A, B, sites_[best], sites_[c]) ||
+            (c < best && !SeesWider(A, B, sites_[c], sites_[best]))) {
           best = c;
           double ox, oy;
           Circumcentre(A, B, sites_[c], ox, oy);
@@ -252,8 +260,8 @@ struct QueuedEdge {
 // The triangle {a, b, c}, or one overlapping it across a shared side, is already in the list.
 bool TriangleClashes(const CutCell& cell, const std::array<int32_t, 3>& t,
                      std::span<const Site> sites) {
-  for (int32_t k = 0; k < cell.TriangleCount; ++k) {
-    const auto& s = cell.Triangles[k].I;
+  for (const CutTriangle& stored : cell.Triangles) {
+    const auto& s = stored.I;
     if (s == t) return true;
     // Shared corners, and the corner of each that is not shared.
     int shared = 0;
@@ -313,7 +321,7 @@ void Triangulate(std::span<CutCell> cells, std::span<const Site> sites, int32_t 
     Circumcentre(sites[t[0]], sites[t[1]], sites[t[2]], tri.CircumX, tri.CircumY);
     for (int32_t corner : t) {
       CutCell& cell = cells[corner];
-      if (cell.TriangleCount < kMaxCellTriangles) cell.Triangles[cell.TriangleCount++] = tri;
+      cell.Triangles.push_back(tri);
     }
     // The two new sides, each to be explored away from the triangle.
     for (int32_t end : {e.A, e.B}) {
@@ -515,10 +523,10 @@ void CloseAlongOutline(CutCell& cell, const CutArea& area, std::span<const Site>
 
 void BuildPolygon(CutCell& cell, const CutArea& area) {
   const int32_t h = cell.CellIndex;
-  const int32_t nt = cell.TriangleCount;
+  const int32_t nt = static_cast<int32_t>(cell.Triangles.size());
   // The two corners of each triangle other than h.
-  std::array<std::array<int32_t, 2>, kMaxCellTriangles> others{};
-  std::array<int, kMaxCellTriangles> links{};
+  std::vector<std::array<int32_t, 2>> others(nt, {-1, -1});
+  std::vector<int> links(nt, 0);
   for (int32_t i = 0; i < nt; ++i) {
     int k = 0;
     for (int32_t c : cell.Triangles[i].I) {
@@ -691,7 +699,7 @@ BuildResult BuildCells(std::span<CutCell> cells, const CutArea& area, ThirdSiteS
   std::vector<Site> sites(n);
   for (int32_t i = 0; i < n; ++i) {
     cells[i].EdgeCount = 0;
-    cells[i].TriangleCount = 0;
+    cells[i].Triangles.clear();
     sites[i] = {cells[i].SiteX, cells[i].SiteY};
   }
   // First edge: the first pair in index order with every other site strictly on one side.

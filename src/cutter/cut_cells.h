@@ -13,7 +13,6 @@
 namespace orvik {
 
 inline constexpr int kMaxCellEdges = 20;
-inline constexpr int kMaxCellTriangles = 20;
 
 // One side of a cell.
 struct CutEdge {
@@ -41,8 +40,10 @@ struct CutCell {
   double CentroidX = 0, CentroidY = 0;
   std::array<CutEdge, kMaxCellEdges> Edges{};
   int32_t EdgeCount = 0;
-  std::array<CutTriangle, kMaxCellTriangles> Triangles{};
-  int32_t TriangleCount = 0;
+  // The Delaunay triangles with this cell's site as a corner. Not capped: a site on the
+  // outline of an almost straight row of sites is a corner of a fan of many thin triangles,
+  // and a triangle left out would make the cell's outline run across the whole picture.
+  std::vector<CutTriangle> Triangles;
   int32_t CellIndex = 0;
 };
 

@@ -25,8 +25,8 @@ void ExpectSameCells(const std::vector<CutCell>& a, const std::vector<CutCell>& 
                      const std::string& what) {
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) {
-    ASSERT_EQ(a[i].TriangleCount, b[i].TriangleCount) << what << " cell " << i;
-    for (int t = 0; t < a[i].TriangleCount; ++t) {
+    ASSERT_EQ(a[i].Triangles.size(), b[i].Triangles.size()) << what << " cell " << i;
+    for (size_t t = 0; t < a[i].Triangles.size(); ++t) {
       ASSERT_EQ(a[i].Triangles[t].I, b[i].Triangles[t].I) << what << " cell " << i;
     }
     ASSERT_EQ(a[i].EdgeCount, b[i].EdgeCount) << what << " cell " << i;
@@ -171,6 +171,33 @@ TEST(BuildCells, SingleRowsAndColumnsAreClosed) {
     for (const CutCell& c : cells) {
       EXPECT_GE(c.EdgeCount, 3);
       EXPECT_NEAR(c.CentroidY, 49.5, 15);  // a band from top to bottom, not pulled to an edge
+    }
+  }
+}
+
+TEST(BuildCells, FanOfThinTrianglesAlongAStraightRowIsKeptWhole) {
+  // One site just above a straight row of 41: it is a corner of a thin triangle with every
+  // pair of neighbours in the row, more than twenty of them. A second row closes the cells.
+  std::vector<std::pair<int, int>> sites = {{400, 10}};
+  for (int i = 0; i <= 40; ++i) sites.push_back({20 * i, 30});
+  for (int i = 0; i < 40; ++i) sites.push_back({20 * i + 10, 70});
+  for (auto search : {ThirdSiteSearch::kSpatialIndex, ThirdSiteSearch::kFullScan}) {
+    auto cells = CellsAt(sites);
+    ASSERT_EQ(BuildCells(cells, {0, 0, 820, 99}, search), BuildResult::kBuilt);
+    EXPECT_GT(cells[0].Triangles.size(), 20u);
+    ExpectClosedCells(cells, "fan");
+    for (size_t i = 0; i < cells.size(); ++i) {
+      const CutCell& c = cells[i];
+      for (int e = 0; e < c.EdgeCount; ++e) {
+        const CutEdge& edge = c.Edges[e];
+        // Cells are about 20 pixels wide: no edge may run across the picture.
+        EXPECT_LT(std::hypot(edge.X2 - edge.X1, edge.Y2 - edge.Y1), 120) << "cell " << i;
+        if (edge.Neighbour < 0) continue;
+        const CutCell& other = cells[edge.Neighbour];
+        bool back = false;
+        for (int m = 0; m < other.EdgeCount; ++m) back |= other.Edges[m].Neighbour == int(i);
+        EXPECT_TRUE(back) << i << " -> " << edge.Neighbour;
+      }
     }
   }
 }
