@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
   const Size sizes[] = {{800, 600}, {1600, 1200}, {2000, 120}, {120, 2000}, {90, 70}, {300, 45}};
   std::printf(
       "| picture | level | border | style | pieces | cuts | retried | paint errors | white px | "
-      "split pieces | merged pieces |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
+      "split pieces | merged pieces | foreign px |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   EngineHost host;
   for (const Size& size : sizes) {
     for (int level : {0, 6, 13}) {
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
           ChooseGrid(base, size.W, size.H);
           if (!GridAcceptable(base)) continue;
           int retried = 0, errors = 0, cuts = 0;
-          int64_t white = 0, split = 0, merged = 0;
+          int64_t white = 0, split = 0, merged = 0, foreign = 0;
           for (int seed = 1; seed <= seeds; ++seed) {
             JigsawState s = base;
             SetRandomState(static_cast<uint32_t>(seed * 7919 + level * 31 + style));
@@ -54,11 +54,12 @@ int main(int argc, char** argv) {
             white += check.WhitePixels;
             split += check.SplitPieces;
             merged += check.MergedPieces;
+            foreign += check.ForeignPixels;
           }
-          std::printf("| %dx%d | %d | %d | %d | %d | %d | %d | %d | %lld | %lld | %lld |\n", size.W,
-                      size.H, level, border, style, base.TileNum, cuts, retried, errors,
+          std::printf("| %dx%d | %d | %d | %d | %d | %d | %d | %d | %lld | %lld | %lld | %lld |\n",
+                      size.W, size.H, level, border, style, base.TileNum, cuts, retried, errors,
                       static_cast<long long>(white), static_cast<long long>(split),
-                      static_cast<long long>(merged));
+                      static_cast<long long>(merged), static_cast<long long>(foreign));
           std::fflush(stdout);
         }
       }

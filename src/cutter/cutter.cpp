@@ -221,6 +221,8 @@ bool CutPicture(JigsawState& s, std::vector<Piece>& pieces, ImageBuffer& mask0, 
     // Without a shapes file the artistic style has no picture pieces: every cell is ordinary.
     for (Piece& p : pieces) p.StyleMark = 0;
     RestoreCells(cells, backups, s, pieces);
+    // A tab reaches into its neighbour by less than half a tile.
+    SeparateNearbyIds(pieces, s.TileS / 2);
     host.ProgressStep();
     host.ProgressStep();
     AssignSides(cells, style);

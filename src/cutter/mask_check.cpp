@@ -1,5 +1,6 @@
 #include "cutter/mask_check.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -8,7 +9,8 @@ namespace orvik {
 MaskCheck CheckMask(const ImageBuffer& mask, const JigsawState& s, std::span<const Piece> pieces) {
   MaskCheck check;
   const int32_t w = s.ImageW, h = s.ImageH;
-  std::vector<uint8_t> seen(static_cast<size_t>(w) * h, 0);
+  // Region number of every picture pixel, 0 for white.
+  std::vector<int32_t> seen(static_cast<size_t>(w) * h, 0);
   std::array<int32_t, 256> regions{}, owners{};
   for (const Piece& p : pieces) ++owners[p.MaskId];
   std::vector<std::pair<int32_t, int32_t>> stack;
@@ -22,9 +24,9 @@ MaskCheck CheckMask(const ImageBuffer& mask, const JigsawState& s, std::span<con
       if (seen[static_cast<size_t>(y) * w + x]) continue;
       const uint8_t id = PixelPtr(mask, x, y)[0];
       ++regions[id];
-      ++check.Regions;
+      const int32_t label = ++check.Regions;
       stack.assign(1, {x, y});
-      seen[static_cast<size_t>(y) * w + x] = 1;
+      seen[static_cast<size_t>(y) * w + x] = label;
       while (!stack.empty()) {
         const auto [cx, cy] = stack.back();
         stack.pop_back();
@@ -36,9 +38,20 @@ MaskCheck CheckMask(const ImageBuffer& mask, const JigsawState& s, std::span<con
               GetPixel(mask, nx[k], ny[k]) == kWhite) {
             continue;
           }
-          seen[at] = 1;
+          seen[at] = label;
           stack.push_back({nx[k], ny[k]});
         }
+      }
+    }
+  }
+  for (const Piece& p : pieces) {
+    if (p.CenterX < 0 || p.CenterY < 0 || p.CenterX >= w || p.CenterY >= h) continue;
+    const int32_t own = seen[static_cast<size_t>(p.CenterY) * w + p.CenterX];
+    for (int32_t y = std::max(p.SrcY, 0); y < std::min(p.SrcY + p.SrcH, h); ++y) {
+      for (int32_t x = std::max(p.SrcX, 0); x < std::min(p.SrcX + p.SrcW, w); ++x) {
+        const int32_t label = seen[static_cast<size_t>(y) * w + x];
+        if (label != 0 && label != own && PixelPtr(mask, x, y)[0] == p.MaskId)
+          ++check.ForeignPixels;
       }
     }
   }

@@ -86,24 +86,86 @@ void LayOutCells(const JigsawState& s, std::span<Piece> pieces) {
         p.SrcH += s.Margin;
       }
       if (row < s.TilePY - 1) p.SrcH += s.Margin;
-      if (s.TilePX <= 2 || s.TilePY <= 2) {
-        // One or two rows (or columns): cells there can reach past their next neighbour, so
-        // the ids run through all nine values (and the edge bits through all six) along the
-        // strip, interleaving its rows.
-        const int32_t across = std::min(s.TilePX, s.TilePY);
-        const int32_t k =
-            s.TilePX <= 2 && s.TilePX < s.TilePY ? row * across + col : col * across + row;
-        p.MaskId = MaskIdFor(k % 9 / 3, k % 3);
-        p.EdgeBit = EdgeBitFor(k % 6 / 3, k % 6 % 3);
-      } else {
-        p.MaskId = MaskIdFor(row, col);
-        p.EdgeBit = EdgeBitFor(row, col);
-      }
+      p.MaskId = MaskIdFor(row, col);
+      p.EdgeBit = EdgeBitFor(row, col);
       p.Neighbours.fill(-1);
       p.StyleMark = s.ShapeStyle == 3 && IsPictureCandidate(row, col, s.TilePX, s.TilePY) ? 1 : 0;
       cellX += cellW;
     }
     cellY += cellH;
+  }
+}
+
+void SeparateNearbyIds(std::span<Piece> pieces, int32_t reach) {
+  const int32_t n = static_cast<int32_t>(pieces.size());
+  if (n < 2) return;
+  // Buckets over the widened boxes, about one box wide, so that each box meets a few of them.
+  int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
+  int64_t sumW = 0;
+  for (const Piece& p : pieces) {
+    minX = std::min(minX, p.SrcX - reach), minY = std::min(minY, p.SrcY - reach);
+    maxX = std::max(maxX, p.SrcX + p.SrcW + reach), maxY = std::max(maxY, p.SrcY + p.SrcH + reach);
+    sumW += p.SrcW + 2 * reach;
+  }
+  const int32_t size = std::max<int32_t>(1, static_cast<int32_t>(sumW / n));
+  const int32_t cols = (maxX - minX) / size + 1, rows = (maxY - minY) / size + 1;
+  std::vector<std::vector<int32_t>> buckets(static_cast<size_t>(cols) * rows);
+  auto forBuckets = [&](const Piece& p, auto&& f) {
+    const int32_t c0 = (p.SrcX - reach - minX) / size, c1 = (p.SrcX + p.SrcW + reach - minX) / size;
+    const int32_t r0 = (p.SrcY - reach - minY) / size, r1 = (p.SrcY + p.SrcH + reach - minY) / size;
+    for (int32_t r = r0; r <= r1; ++r) {
+      for (int32_t c = c0; c <= c1; ++c) f(buckets[static_cast<size_t>(r) * cols + c]);
+    }
+  };
+  for (int32_t i = 0; i < n; ++i) forBuckets(pieces[i], [&](auto& b) { b.push_back(i); });
+
+  std::vector<int32_t> near;
+  std::vector<uint8_t> seen(n, 0);
+  for (int32_t i = 0; i < n; ++i) {
+    Piece& p = pieces[i];
+    near.clear();
+    forBuckets(p, [&](const auto& b) {
+      for (int32_t j : b) {
+        const Piece& q = pieces[j];
+        if (j == i || seen[j] || q.SrcX - reach >= p.SrcX + p.SrcW + reach ||
+            p.SrcX - reach >= q.SrcX + q.SrcW + reach ||
+            q.SrcY - reach >= p.SrcY + p.SrcH + reach ||
+            p.SrcY - reach >= q.SrcY + q.SrcH + reach) {
+          continue;
+        }
+        seen[j] = 1;
+        near.push_back(j);
+      }
+    });
+    for (int32_t j : near) seen[j] = 0;
+    auto idUsed = [&](int id) {
+      return std::any_of(near.begin(), near.end(),
+                         [&](int32_t j) { return pieces[j].MaskId == id; });
+    };
+    if (idUsed(p.MaskId)) {
+      // The nine ids of the grid first, then any other value a piece may carry.
+      int id = -1;
+      for (int k = 0; k < 9 && id < 0; ++k) {
+        if (!idUsed(MaskIdFor(k / 3, k % 3))) id = MaskIdFor(k / 3, k % 3);
+      }
+      for (int v = 1; v < 255 && id < 0; ++v) {
+        if (v != kFrameMaskId && !idUsed(v)) id = v;
+      }
+      if (id > 0) p.MaskId = static_cast<uint8_t>(id);
+    }
+    auto bitUsed = [&](int bit) {
+      return std::any_of(p.Neighbours.begin(), p.Neighbours.end(), [&](int16_t j) {
+        return j >= 0 && j < n && j != i && pieces[j].EdgeBit == bit;
+      });
+    };
+    if (bitUsed(p.EdgeBit)) {
+      for (int k = 0; k < 6; ++k) {
+        if (!bitUsed(1 << k)) {
+          p.EdgeBit = static_cast<uint8_t>(1 << k);
+          break;
+        }
+      }
+    }
   }
 }
 

@@ -71,6 +71,13 @@ inline ColorValue PieceColor(uint8_t maskId, int r) {
 // cell, provisional box, identifying values, empty neighbour list and style mark.
 void LayOutCells(const JigsawState& state, std::span<Piece> pieces);
 
+// The grid's ids keep pieces apart only while the cells stay near their grid places; relaxed
+// cells sometimes drift so that pieces three columns apart meet. Gives every piece whose box,
+// widened by reach, overlaps the widened box of a piece with the same MaskId another id (the
+// grid's nine first), and every piece that shares its EdgeBit with one of its Neighbours
+// another bit. Pieces without a clash keep what they have, so a regular cut is unchanged.
+void SeparateNearbyIds(std::span<Piece> pieces, int32_t reach);
+
 // Appends the frame piece (the whole picture) and counts it in TotalTileNum.
 void AppendFramePiece(JigsawState& state, std::vector<Piece>& pieces);
 

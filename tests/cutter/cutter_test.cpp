@@ -50,6 +50,7 @@ void ExpectSoundCut(const JigsawState& s, const std::vector<Piece>& pieces, cons
   EXPECT_EQ(check.WhitePixels, 0) << what;
   EXPECT_EQ(check.SplitPieces, 0) << what;
   EXPECT_EQ(check.MergedPieces, 0) << what;
+  EXPECT_EQ(check.ForeignPixels, 0) << what;
   EXPECT_EQ(check.Regions, s.TotalTileNum) << what;
   for (const Piece& p : pieces) {
     const ColorValue c = GetPixel(mask, p.CenterX, p.CenterY);

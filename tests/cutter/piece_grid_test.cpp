@@ -183,32 +183,58 @@ TEST(FramePiece, IsAppendedAsTheWholePicture) {
 namespace orvik {
 namespace {
 
-TEST(LayOutCells, StripsOfOneOrTwoRowsUseAllNineIds) {
-  // Cells of a narrow strip can reach past their next neighbour: ids repeat only far apart.
-  for (auto [w, h] :
-       std::vector<std::pair<int, int>>{{2000, 30}, {2000, 45}, {30, 2000}, {45, 2000}}) {
-    JigsawState s;
-    s.Level = 0;
-    ChooseGrid(s, w, h);
-    s.ImageW = w;
-    s.ImageH = h;
-    SetCutArea(s);
-    std::vector<Piece> cells(s.TileNum);
-    LayOutCells(s, cells);
-    const bool wide = s.TilePX > s.TilePY;
-    for (int i = 0; i < s.TileNum; ++i) {
-      for (int j = i + 1; j < s.TileNum; ++j) {
-        const int ai = wide ? i % s.TilePX : i / s.TilePX, aj = wide ? j % s.TilePX : j / s.TilePX;
-        const int along = std::abs(ai - aj);
-        if (along <= 3) {
-          EXPECT_NE(cells[i].MaskId, cells[j].MaskId) << w << "x" << h << " " << i << "," << j;
-        }
-        if (along <= 1) {
-          EXPECT_NE(cells[i].EdgeBit, cells[j].EdgeBit) << w << "x" << h << " " << i << "," << j;
-        }
-      }
-    }
+Piece BoxPiece(int32_t x, int32_t y, uint8_t id, uint8_t bit) {
+  Piece p;
+  p.SrcX = x, p.SrcY = y, p.SrcW = 20, p.SrcH = 20;
+  p.MaskId = id;
+  p.EdgeBit = bit;
+  return p;
+}
+
+TEST(SeparateNearbyIds, OnlyClashingPiecesChangeAndNoClashIsLeft) {
+  // 0 and 2 share an id and come within reach of each other; 3 shares it too but lies far off.
+  // 1 is a neighbour of 0 with the same edge bit.
+  std::vector<Piece> pieces = {BoxPiece(0, 0, 25, 1), BoxPiece(22, 0, 150, 1),
+                               BoxPiece(28, 10, 25, 2), BoxPiece(200, 0, 25, 4)};
+  pieces[0].Neighbours[0] = 1;
+  pieces[1].Neighbours[0] = 0;
+  pieces[1].Neighbours[1] = 4;  // the frame piece's index lies past the array
+  SeparateNearbyIds(pieces, 5);
+  EXPECT_NE(pieces[0].MaskId, pieces[2].MaskId);
+  EXPECT_NE(pieces[0].MaskId, pieces[1].MaskId);
+  EXPECT_NE(pieces[2].MaskId, pieces[1].MaskId);
+  EXPECT_NE(pieces[0].EdgeBit, pieces[1].EdgeBit);
+  EXPECT_EQ(pieces[3].MaskId, 25) << "a piece far from the others keeps its id";
+  EXPECT_EQ(pieces[2].EdgeBit, 2);
+  for (const Piece& p : pieces) {
+    EXPECT_NE(p.MaskId, kFrameMaskId);
+    EXPECT_EQ(__builtin_popcount(p.EdgeBit), 1);
   }
+  // Boxes 1 apart are not within a reach of 0.
+  std::vector<Piece> apart = {BoxPiece(0, 0, 25, 1), BoxPiece(21, 0, 25, 2)};
+  SeparateNearbyIds(apart, 0);
+  EXPECT_EQ(apart[1].MaskId, 25);
+}
+
+TEST(SeparateNearbyIds, RegularGridKeepsItsIdsAndCrowdsGetFreshOnes) {
+  JigsawState s;
+  s.Level = 0;
+  ChooseGrid(s, 400, 300);
+  s.ImageW = 400;
+  s.ImageH = 300;
+  SetCutArea(s);
+  std::vector<Piece> grid(s.TileNum);
+  LayOutCells(s, grid);
+  std::vector<Piece> before = grid;
+  SeparateNearbyIds(grid, s.TileS / 2);
+  EXPECT_EQ(grid, before);
+  // Thirty pieces on one spot: every one needs its own id, more than the grid's nine.
+  std::vector<Piece> crowd(30, BoxPiece(0, 0, 25, 1));
+  SeparateNearbyIds(crowd, 0);
+  std::set<int> ids;
+  for (const Piece& p : crowd) ids.insert(p.MaskId);
+  EXPECT_EQ(ids.size(), crowd.size());
+  EXPECT_EQ(ids.count(kFrameMaskId), 0u);
 }
 
 }  // namespace
