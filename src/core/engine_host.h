@@ -11,6 +11,9 @@ class EngineHost {
   virtual ~EngineHost() = default;
 
   // Long operations count their steps; a repeated stretch of work sets the position back.
+  // The caption is a language text (section number, key).
+  virtual void ProgressStart(int /*section*/, const std::string& /*key*/, int /*steps*/) {}
+  virtual void ProgressDone() {}
   virtual void ProgressStep() {}
   virtual int ProgressPosition() const { return 0; }
   virtual void SetProgressPosition(int /*position*/) {}
@@ -19,6 +22,8 @@ class EngineHost {
   virtual void ShowPlainMessage(const std::string& /*text*/) {}
   // A message whose text comes from the language file (section number, key).
   virtual void ShowLangMessage(int /*section*/, const std::string& /*key*/) {}
+  // A failure the user must hear of (a file that could not be written, say), as plain text.
+  virtual void ShowError(const std::string& /*text*/) {}
 };
 
 }  // namespace orvik

@@ -1,7 +1,12 @@
 // The state flags that the whole program reads.
 #pragma once
 
+#include <cstdint>
+
 namespace orvik {
+
+// Every window's background at the start of a run (0x00BBGGRR).
+inline constexpr int32_t kDefaultBackground = 0x989898;
 
 struct ProgramFlags {
   bool JigLoaded = false;              // a game is loaded and playable

@@ -22,6 +22,19 @@ void ChooseGrid(JigsawState& s, int32_t w, int32_t h) {
   s.PicPY = 0;
 }
 
+void ComputeFit(int32_t w, int32_t h, int32_t areaW, int32_t areaH, int32_t& fitW, int32_t& fitH) {
+  fitW = w;
+  fitH = h;
+  if (w <= 0 || h <= 0 || areaW <= 0 || areaH <= 0 || (areaW >= w && areaH >= h)) return;
+  if (static_cast<double>(areaW) / areaH > static_cast<double>(w) / h) {
+    fitW = static_cast<int32_t>(int64_t{areaH} * w / h);
+    fitH = areaH;
+  } else {
+    fitW = areaW;
+    fitH = static_cast<int32_t>(int64_t{areaW} * h / w);
+  }
+}
+
 void SetCutArea(JigsawState& s) {
   s.JigsL = s.BorderStyle == 1 ? kBorderWidth : 0;
   s.JigsT = s.JigsL;

@@ -56,6 +56,10 @@ inline bool GridAcceptable(const JigsawState& state) {
   return state.TotalTileNum > 0 && state.TotalTileNum <= kMaxPieces;
 }
 
+// The size a w x h picture gets when fitted into an area of areaW x areaH: scaled down,
+// keeping its proportions, when it does not fit; never enlarged.
+void ComputeFit(int32_t w, int32_t h, int32_t areaW, int32_t areaH, int32_t& fitW, int32_t& fitH);
+
 // JigsL..JigsB from ImageW, ImageH and BorderStyle.
 void SetCutArea(JigsawState& state);
 

@@ -1,0 +1,163 @@
+#include "lang/language.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace orvik {
+namespace {
+
+constexpr const char* kSectionNames[kLangSectionCount] = {
+    "All",     "Main Form", "Load/Save Form", "Pocket",   "Options", "Info",
+    "Credits", "About",     "Thumbnail",      "Download", "Finish",  "Quick Help"};
+
+std::string_view Trim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}
+
+std::string LowerAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::string LookupKey(LangSection section, std::string_view key) {
+  return std::to_string(static_cast<int>(section)) + ":" + LowerAscii(key);
+}
+
+bool IsUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    int more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (more < 0 || i + more >= s.size()) return false;
+    for (int k = 1; k <= more; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
+    }
+    i += more + 1;
+  }
+  return true;
+}
+
+// Language files written in an 8-bit code page are read as Latin-1.
+std::string ToUtf8(std::string_view s) {
+  if (IsUtf8(s)) return std::string(s);
+  std::string out;
+  out.reserve(s.size() * 2);
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x80) {
+      out.push_back(ch);
+    } else {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+const char* LangSectionName(LangSection section) {
+  const int i = static_cast<int>(section);
+  return i >= 0 && i < kLangSectionCount ? kSectionNames[i] : "";
+}
+
+void LangList::Parse(std::string_view raw) {
+  Free();
+  const std::string text = ToUtf8(raw);
+  int section = -1;  // none until the first recognised header
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line = Trim(std::string_view(text).substr(start, end - start));
+    start = end + 1;
+    if (line.empty()) continue;
+    if (line[0] == '[') {
+      // An unknown header leaves the section before it open.
+      for (int s = 0; s < kLangSectionCount; ++s) {
+        const std::string header = std::string("[") + kSectionNames[s] + "]";
+        if (line.substr(0, header.size()) == header) {
+          section = s;
+          break;
+        }
+      }
+      continue;
+    }
+    if (line[0] != '<' || section < 0) continue;
+    const size_t close = line.find('>');
+    if (close == std::string_view::npos) continue;
+    LangEntry e{static_cast<LangSection>(section), std::string(Trim(line.substr(1, close - 1))),
+                std::string(Trim(line.substr(close + 1)))};
+    first_.emplace(LookupKey(e.Section, e.Key), entries_.size());  // the first one stays
+    entries_.push_back(std::move(e));
+  }
+}
+
+std::string LangList::Get(LangSection section, std::string_view key) const {
+  const auto it = first_.find(LookupKey(section, key));
+  return it == first_.end() ? std::string() : entries_[it->second].Text;
+}
+
+void LangList::Free() {
+  entries_.clear();
+  first_.clear();
+}
+
+LangList& CurrentLang() {
+  static LangList list;
+  return list;
+}
+
+bool LoadLanguage(const std::string& path, std::string* message) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (message != nullptr) {
+      *message = FormatLangText(GetLangText(LangSection::kOptions, "MS_CantFindLangFile"), {path});
+    }
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  CurrentLang().Parse(text.str());
+  return true;
+}
+
+std::string LangFilePath(const std::string& dir, const std::string& name) {
+  return dir + LowerAscii(name) + ".lng";
+}
+std::string LangHelpPath(const std::string& dir, const std::string& name) {
+  return dir + LowerAscii(name) + ".chm";
+}
+std::string LangFlagPath(const std::string& dir, const std::string& name) {
+  return dir + LowerAscii(name) + ".bmp";
+}
+
+std::string FormatLangText(std::string_view text, const std::vector<std::string>& arguments) {
+  std::string out;
+  size_t next = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size()) {
+      const char kind = text[i + 1];
+      if (kind == '%') {
+        out.push_back('%');
+        ++i;
+        continue;
+      }
+      if ((kind == 's' || kind == 'd') && next < arguments.size()) {
+        out += arguments[next++];
+        ++i;
+        continue;
+      }
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+}  // namespace orvik

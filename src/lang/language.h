@@ -1,0 +1,75 @@
+// The texts of one language file, looked up by section and key. Every text the user sees
+// comes from here.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace orvik {
+
+// Sections by their number; the file names them by their header text.
+enum class LangSection : int {
+  kAll = 0,
+  kMainForm = 1,
+  kLoadSaveForm = 2,
+  kPocket = 3,
+  kOptions = 4,
+  kInfo = 5,
+  kCredits = 6,
+  kAbout = 7,
+  kThumbnail = 8,
+  kDownload = 9,
+  kFinish = 10,
+  kQuickHelp = 11,
+};
+inline constexpr int kLangSectionCount = 12;
+
+// The header text of a section: "All", "Main Form", "Load/Save Form", ...
+const char* LangSectionName(LangSection section);
+
+struct LangEntry {
+  LangSection Section;
+  std::string Key;
+  std::string Text;
+};
+
+class LangList {
+ public:
+  // Reads a language file's text: headers, entries, everything else ignored. Replaces the
+  // entries held before.
+  void Parse(std::string_view text);
+  // The text of the first entry of the section whose key matches regardless of the case of
+  // A..Z; empty when there is none.
+  std::string Get(LangSection section, std::string_view key) const;
+  void Free();
+  const std::vector<LangEntry>& Entries() const { return entries_; }
+
+ private:
+  std::vector<LangEntry> entries_;                 // in file order
+  std::unordered_map<std::string, size_t> first_;  // section and lower-case key -> entry
+};
+
+// The program's one language.
+LangList& CurrentLang();
+inline std::string GetLangText(LangSection section, std::string_view key) {
+  return CurrentLang().Get(section, key);
+}
+
+// Loads the file into the program's language. A missing or unreadable file leaves the texts
+// as they were, gives false and sets *message to the text of "MS_CantFindLangFile" (section
+// "Options") with the path filled in, for the caller to show.
+bool LoadLanguage(const std::string& path, std::string* message);
+
+// Files of language name in the language folder (which ends in "/"): name in lower case plus
+// ".lng", ".chm" or ".bmp".
+std::string LangFilePath(const std::string& languageDir, const std::string& name);
+std::string LangHelpPath(const std::string& languageDir, const std::string& name);
+std::string LangFlagPath(const std::string& languageDir, const std::string& name);
+
+// Fills the "%s" and "%d" placeholders of a text, in order, with the arguments ("%%" is a
+// percent sign). Placeholders without an argument stay as they are.
+std::string FormatLangText(std::string_view text, const std::vector<std::string>& arguments);
+
+}  // namespace orvik
