@@ -105,7 +105,8 @@ void BM_Emboss4000(benchmark::State& state) {
     Emboss(mask, 0, s, pieces, style);
     benchmark::ClobberMemory();
   }
-  state.SetLabel(style == EmbossStyle::kWood ? "wood" : "paper");
+  const char* names[] = {"none", "paper", "cardboard", "fat card", "wood"};
+  state.SetLabel(names[static_cast<int>(style)]);
 }
 BENCHMARK(BM_Emboss4000)
     ->Arg(static_cast<int>(EmbossStyle::kPaper))

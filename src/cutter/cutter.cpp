@@ -53,19 +53,6 @@ void ExtendSupportingLine(CutEdge& e, const CutArea& a) {
   e.LineX2 = x1 + t[2] * dx, e.LineY2 = y1 + t[2] * dy;
 }
 
-void WidenByBox(Piece& p, const PixelRect& b) {
-  if (b.Left < p.SrcX) {
-    p.SrcW += p.SrcX - b.Left;
-    p.SrcX = b.Left;
-  }
-  if (p.SrcX + p.SrcW - 1 < b.Right) p.SrcW = b.Right - p.SrcX + 1;
-  if (b.Top < p.SrcY) {
-    p.SrcH += p.SrcY - b.Top;
-    p.SrcY = b.Top;
-  }
-  if (p.SrcY + p.SrcH - 1 < b.Bottom) p.SrcH = b.Bottom - p.SrcY + 1;
-}
-
 // Restores the relaxed cells and derives each piece's box, centre and neighbours from them.
 void RestoreCells(std::vector<CutCell>& cells, const std::vector<CellBackup>& backups,
                   const JigsawState& s, std::vector<Piece>& pieces) {
@@ -234,8 +221,8 @@ bool CutPicture(JigsawState& s, std::vector<Piece>& pieces, ImageBuffer& mask0, 
         if (!e.Active) continue;
         PixelRect box;
         if (DrawEdge(ctx, pieces, d, e, colour, box)) {
-          WidenByBox(pieces[d], box);
-          WidenByBox(pieces[e.Neighbour], box);
+          WidenBox(pieces[d], box);
+          WidenBox(pieces[e.Neighbour], box);
         }
       }
     }

@@ -27,8 +27,6 @@ void DrawFrameLines(ImageBuffer& canvas, const JigsawState& s, ColorValue c) {
   DrawLine(canvas, r, t, r, b, c);
 }
 
-namespace {
-
 void WidenBox(Piece& p, const PixelRect& e) {
   if (e.Left < p.SrcX) {
     p.SrcW += p.SrcX - e.Left;
@@ -41,8 +39,6 @@ void WidenBox(Piece& p, const PixelRect& e) {
   }
   if (p.SrcY + p.SrcH - 1 < e.Bottom) p.SrcH = e.Bottom - p.SrcY + 1;
 }
-
-}  // namespace
 
 PaintError FillPieces(ImageBuffer& canvas, std::span<const CutCell> cells, std::span<Piece> pieces,
                       int r, bool skipMarked) {

@@ -14,6 +14,9 @@ namespace orvik {
 
 inline constexpr int32_t kMaskMargin = 3;
 
+// Grows the piece's box (SrcX..SrcH) until it holds the rectangle.
+void WidenBox(Piece& piece, const PixelRect& rect);
+
 bool PrepareCanvas(ImageBuffer& canvas, int32_t imageW, int32_t imageH);
 
 // White over the picture area, black over the margin.

@@ -98,7 +98,7 @@ int64_t PlayStateSize(int32_t totalTileNum) {
          int64_t{kPocketRecordSize} * kPocketCount;
 }
 
-Bytes EncodePlayState(const PlayState& play, std::span<const Piece> pieces) {
+Bytes WritePlayState(const PlayState& play, std::span<const Piece> pieces) {
   Bytes out(static_cast<size_t>(PlayStateSize(static_cast<int32_t>(pieces.size()))), 0);
   uint8_t* p = out.data();
   PutI32(p, 0, play.BoardW);
@@ -133,7 +133,7 @@ Bytes EncodeSavedGame(const GameToSave& g) {
   EmbedBlock(out, EncodeBmp24(g.Mask), KeySaveMask);
   EmbedBlock(out, JoinTextLines(g.InfoLines), KeySaveInfo);
   PutI32(out.data(), 15, static_cast<int32_t>(out.size()));
-  const Bytes play = EncodePlayState(g.Play, g.Pieces);
+  const Bytes play = WritePlayState(g.Play, g.Pieces);
   out.insert(out.end(), play.begin(), play.end());
   return out;
 }
@@ -158,7 +158,7 @@ Result<bool> RewritePlayState(const std::string& path, const GameToSave& game) {
   // The section must end the file exactly: a file whose play state has another size (another
   // piece count under the same seed, or a damaged file) is written whole instead.
   const int64_t offset = GetI32(head, 15);
-  const Bytes play = EncodePlayState(game.Play, game.Pieces);
+  const Bytes play = WritePlayState(game.Play, game.Pieces);
   if (std::fseek(f, 0, SEEK_END) != 0) return fail(ErrorCode::kReadFailed);
   const long size = std::ftell(f);
   if (offset < 0 || size < 0 || offset + static_cast<int64_t>(play.size()) != size) {

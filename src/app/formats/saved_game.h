@@ -60,7 +60,7 @@ struct PlayState {
 
 // Bytes of the play-state section of a game with this many pieces.
 int64_t PlayStateSize(int32_t totalTileNum);
-Bytes EncodePlayState(const PlayState& play, std::span<const Piece> pieces);
+Bytes WritePlayState(const PlayState& play, std::span<const Piece> pieces);
 
 // Everything a save writes, borrowed from the game in play.
 struct GameToSave {
