@@ -9,6 +9,11 @@ namespace orvik {
 
 inline constexpr int kMaxNeighbours = 9;
 
+// The windows a piece can lie in: the two board windows, then the four pockets.
+inline constexpr int kBoardWindowCount = 2;
+inline constexpr int kPocketCount = 4;
+inline constexpr int kWindowCount = kBoardWindowCount + kPocketCount;
+
 struct Piece {
   int32_t X = 0;  // board position of the piece's box in its current rotation
   int32_t Y = 0;

@@ -30,8 +30,6 @@ namespace orvik {
 
 inline constexpr char kSavedGameMagic[11] = {'O', 'R', 'V', 'I', 'K', 'S', 'L', 'V', '1', '.', '0'};
 inline constexpr char kSaveExt[] = ".sv1";
-inline constexpr int kWindowCount = 6;  // two boards and four pockets
-inline constexpr int kPocketCount = 4;
 inline constexpr int32_t kMaxJigNameLength = 255;
 
 // A pocket window as the play state keeps it.

@@ -1,0 +1,166 @@
+#include "board/arrange.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "board/draw.h"
+#include "board/play.h"
+#include "board_fixture.h"
+
+namespace orvik {
+namespace {
+
+using test::GameSpec;
+using test::MakeGame;
+using test::RecordingHost;
+
+TEST(ScatterPieces, SpreadGivesEveryLoosePieceItsOwnCellOnTheBoard) {
+  struct Case {
+    int32_t BoardW, BoardH;
+    int Level;
+  };
+  // The last two: a game of two pieces on a board so wide that the column count rounds to
+  // more columns than pieces, and a tall board where it rounds to none.
+  for (const Case c :
+       {Case{640, 480, 8}, Case{1200, 900, 9}, Case{4000, 150, 13}, Case{150, 4000, 13}}) {
+    GameSpec spec;
+    spec.BoardW = c.BoardW;
+    spec.BoardH = c.BoardH;
+    spec.Level = c.Level;
+    spec.Spread = true;
+    spec.Border = 1;
+    auto game = MakeGame(spec);
+    const Game& g = *game;
+    std::set<std::pair<int32_t, int32_t>> cells;
+    for (int32_t i = 0; i < g.PieceCount(); ++i) {
+      const Piece& p = g.Pieces[i];
+      if (i == g.FramePiece()) {
+        EXPECT_EQ(p.X, (c.BoardW - g.State.ImageW) / 2) << "the frame stays centred";
+        continue;
+      }
+      EXPECT_TRUE(cells.insert({p.X, p.Y}).second) << "two pieces share a cell";
+      EXPECT_GE(p.X, g.State.Margin);
+      EXPECT_GE(p.Y, g.State.Margin);
+      EXPECT_LT(p.X, c.BoardW - g.State.Margin);
+      EXPECT_LT(p.Y, c.BoardH - g.State.Margin);
+    }
+  }
+}
+
+TEST(ScatterPieces, RandomScatterStaysWithinTheBoardLessTheMargin) {
+  auto game = MakeGame({});
+  const Game& g = *game;
+  for (const Piece& p : g.Pieces) {
+    EXPECT_GE(p.X, -g.State.Margin);
+    EXPECT_LT(p.X, g.BoardW - g.State.TileS - g.State.Margin);
+    EXPECT_GE(p.Y, -g.State.Margin);
+    EXPECT_LT(p.Y, g.BoardH - g.State.TileS - g.State.Margin);
+  }
+}
+
+TEST(ArrangeSelection, TenPiecesOnAThousandBySixHundredMakeFiveColumnsOfTwo) {
+  GameSpec spec;
+  spec.BoardW = 1000;
+  spec.BoardH = 600;
+  auto game = MakeGame(spec);
+  Game& g = *game;
+  ASSERT_GE(g.PieceCount(), 10);
+  RecordingHost host;
+  for (int32_t i = 0; i < 10; ++i) g.Pieces[i].Selected = 1;
+  g.SelectionExists = true;
+  RaiseSelection(g);
+  PrepareSelectionDrag(g, host);
+  int32_t left = INT32_MAX, top = INT32_MAX;
+  for (int32_t i = 0; i < 10; ++i) {
+    left = std::min(left, g.Pieces[i].X);
+    top = std::min(top, g.Pieces[i].Y);
+  }
+  ArrangeSelection(g, host);
+  const int32_t pitch = g.State.MaskS + g.State.Margin;
+  std::set<std::pair<int32_t, int32_t>> places;
+  for (int32_t i = 0; i < 10; ++i) {
+    const Piece& p = g.Pieces[i];
+    EXPECT_EQ((p.X - left) % pitch, 0);
+    EXPECT_EQ((p.Y - top) % pitch, 0);
+    places.insert({(p.X - left) / pitch, (p.Y - top) / pitch});
+    EXPECT_TRUE(p.Selected) << "arranged pieces stay selected";
+  }
+  std::set<std::pair<int32_t, int32_t>> grid;
+  for (int32_t col = 0; col < 5; ++col) {
+    for (int32_t row = 0; row < 2; ++row) grid.insert({col, row});
+  }
+  EXPECT_EQ(places, grid);
+  // The arranged selection drags and drops cleanly.
+  int32_t x, y;
+  ASSERT_TRUE(test::FacePoint(g, 3, x, y));
+  ButtonDown(g, host, 0, kLeftButton, 0, x, y);
+  EXPECT_TRUE(g.DraggingSelection);
+  PointerMove(g, host, 0, x + 40, y + 25, g.BoardW, g.BoardH);
+  ButtonUp(g, host, 0, kLeftButton, 0, x + 40, y + 25);
+  ClearSelection(g, host);
+  EXPECT_EQ(test::DiffFromRedraw(g, 0), 0);
+}
+
+TEST(ArrangeSelection, OnlyGroupsSelectedMovesNothing) {
+  auto game = MakeGame({});
+  Game& g = *game;
+  RecordingHost host;
+  g.Pieces[1].Group = g.Pieces[0].Group;
+  g.Pieces[0].Selected = g.Pieces[1].Selected = 1;
+  g.SelectionExists = true;
+  PrepareSelectionDrag(g, host);
+  const std::vector<Piece> before = g.Pieces;
+  g.Flags.ModifiedSinceSave = false;
+  ArrangeSelection(g, host);
+  EXPECT_EQ(g.Pieces, before);
+  EXPECT_FALSE(g.Flags.ModifiedSinceSave);
+}
+
+TEST(FindLost, ThrownAwayPiecesComeBackAndSliversArePulledIn) {
+  auto game = MakeGame({});
+  Game& g = *game;
+  RecordingHost host;
+  Piece& far = g.Pieces[0];
+  far.X = 250000;
+  far.Y = 40;
+  EXPECT_TRUE(FindLost(g, host, 0, false));
+  EXPECT_EQ(far.X, 0);
+
+  Piece& p = g.Pieces[1];
+  struct Case {
+    int32_t X;
+    bool Thorough;
+    int32_t Want;
+  };
+  const int32_t q = p.RotW / 4;
+  const Case cases[] = {
+      {-(p.RotW - q + 5), false, -(p.RotW - q)},  // a sliver: pulled in to a quarter
+      {-p.RotW / 2, false, -p.RotW / 2},          // half on the board: left alone
+      {-p.RotW / 2, true, -q},                    // thorough: three quarters on the board
+      {g.BoardW - 5, false, g.BoardW - q},        // a sliver at the right
+  };
+  for (const Case& c : cases) {
+    p.X = c.X;
+    p.Y = 100;
+    FindLost(g, host, 0, c.Thorough);
+    EXPECT_EQ(p.X, c.Want) << "from " << c.X << (c.Thorough ? " thorough" : " quick");
+  }
+  EXPECT_EQ(test::DiffFromRedraw(g, 0), 0);
+}
+
+TEST(RescaleBoardWindow, GroupsKeepTheirPlaceInProportion) {
+  auto game = MakeGame({});
+  Game& g = *game;
+  Piece& p = g.Pieces[0];
+  p.X = 100;
+  p.Y = 50;
+  const int32_t cx = p.X * 2 + p.RotW;  // twice the centre
+  g.BoardW *= 2;
+  RescaleBoardWindow(g, 0, g.BoardW / 2, g.BoardH);
+  EXPECT_EQ(p.X, 100 + cx / 2 + (cx % 2 == 1 && (cx / 2) % 2 == 1 ? 1 : 0));
+  EXPECT_EQ(p.Y, 50);
+}
+
+}  // namespace
+}  // namespace orvik

@@ -1,0 +1,233 @@
+#include "board/join.h"
+
+#include <gtest/gtest.h>
+
+#include "board/arrange.h"
+#include "board/draw.h"
+#include "board/piece_model.h"
+#include "board_fixture.h"
+
+namespace orvik {
+namespace {
+
+using test::GameSpec;
+using test::MakeGame;
+using test::RecordingHost;
+
+// Two neighbouring pieces of the game: a and the first neighbour it names.
+std::pair<int32_t, int32_t> NeighbourPair(const Game& g) {
+  for (int32_t a = 0; a < g.PieceCount(); ++a) {
+    for (int16_t n : g.Pieces[a].Neighbours) {
+      if (n >= 0 && n != g.FramePiece()) return {a, n};
+    }
+  }
+  return {-1, -1};
+}
+
+// Drops piece a's group as if dragged there: the engine's own drop after a lift.
+void Drop(Game& g, BoardHost& host, int32_t a) {
+  g.CurrentWindow = g.Pieces[a].Window;
+  g.PickedPiece = a;
+  LiftGroup(g, host, a);
+  g.Dragging = true;
+  JoinDropped(g, host);
+}
+
+TEST(JoinDropped, ToleranceIsStrictInBothDirections) {
+  auto game = MakeGame({});
+  Game& g = *game;
+  const auto [a, n] = NeighbourPair(g);
+  ASSERT_GE(a, 0);
+  const int32_t tol = g.State.SnapTolerance;
+  struct Case {
+    int32_t Dx, Dy;
+    bool Joins;
+  };
+  const Case cases[] = {{tol - 1, 0, true},          {tol, 0, false},
+                        {0, -(tol - 1), true},       {0, -tol, false},
+                        {-(tol - 1), tol - 1, true}, {1 - tol, -tol, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Dx << "," << c.Dy);
+    auto fresh = MakeGame({});
+    Game& f = *fresh;
+    RecordingHost host;
+    test::PlaceAsSolved(f, n, 200, 150);
+    test::PlaceAsSolved(f, a, 200 + c.Dx, 150 + c.Dy);
+    Drop(f, host, a);
+    EXPECT_EQ(f.Pieces[a].Group == f.Pieces[n].Group, c.Joins);
+    if (c.Joins) {
+      // Equal sizes: the dropped piece moves onto its neighbour.
+      EXPECT_EQ(f.Pieces[a].X, 200 + f.Pieces[a].SrcX);
+      EXPECT_EQ(f.Pieces[a].Y, 150 + f.Pieces[a].SrcY);
+      EXPECT_EQ(f.Pieces[n].X, 200 + f.Pieces[n].SrcX);
+      EXPECT_EQ(host.Sounds, std::vector<std::string>{"set.wav"});
+    } else {
+      EXPECT_TRUE(host.Sounds.empty());
+    }
+    EXPECT_EQ(f.PickedPiece, -1);
+    EXPECT_FALSE(f.Dragging);
+  }
+}
+
+TEST(JoinDropped, NeighbourInAnotherWindowOrRotationNeverJoins) {
+  for (int variant = 0; variant < 3; ++variant) {
+    GameSpec spec;
+    spec.Rotate = true;
+    auto game = MakeGame(spec);
+    Game& g = *game;
+    RecordingHost host;
+    const auto [a, n] = NeighbourPair(g);
+    for (Piece& p : g.Pieces) {
+      p.Rotation = 0;
+      UpdateRotatedBox(p, g.State.ImageW, g.State.ImageH);
+    }
+    test::PlaceAsSolved(g, n, 200, 150);
+    test::PlaceAsSolved(g, a, 200, 150);
+    if (variant == 0) g.Pieces[n].Window = 1;  // the other board window
+    if (variant == 1) g.Pieces[n].Window = 3;  // a pocket
+    if (variant == 2) {
+      g.Pieces[n].Rotation = 2;
+      UpdateRotatedBox(g.Pieces[n], g.State.ImageW, g.State.ImageH);
+    }
+    Drop(g, host, a);
+    EXPECT_NE(g.Pieces[a].Group, g.Pieces[n].Group) << "variant " << variant;
+  }
+}
+
+TEST(JoinDropped, TheSmallerGroupMoves) {
+  auto game = MakeGame({});
+  const Game& shape = *game;
+  // A piece with at least two neighbours, so that a group of several can lie beside it.
+  int32_t single = -1;
+  std::vector<int32_t> others;
+  for (int32_t i = 0; i < shape.PieceCount() && single < 0; ++i) {
+    others.clear();
+    for (int16_t n : shape.Pieces[i].Neighbours) {
+      if (n >= 0) others.push_back(n);
+    }
+    if (others.size() >= 2) single = i;
+  }
+  ASSERT_GE(single, 0);
+  // Whichever is dropped, the single piece moves onto the group of two.
+  for (const bool dropGroup : {false, true}) {
+    auto fresh = MakeGame({});
+    Game& g = *fresh;
+    RecordingHost host;
+    // others[0] and others[1] form a group of two at their places; the single piece lies 2
+    // pixels off.
+    g.Pieces[others[1]].Group = g.Pieces[others[0]].Group;
+    test::PlaceAsSolved(g, others[0], 200, 150);
+    test::PlaceAsSolved(g, others[1], 200, 150);
+    test::PlaceAsSolved(g, single, 202, 149);
+    Drop(g, host, dropGroup ? others[0] : single);
+    EXPECT_EQ(g.Pieces[single].Group, g.Pieces[others[0]].Group);
+    const int32_t base = 200;
+    EXPECT_EQ(g.Pieces[single].X, base + g.Pieces[single].SrcX);
+    EXPECT_EQ(g.Pieces[others[0]].X, base + g.Pieces[others[0]].SrcX);
+    EXPECT_EQ(g.Pieces[others[1]].X, base + g.Pieces[others[1]].SrcX);
+  }
+}
+
+TEST(JoinDropped, OneDropJoinsOnlyTheFirstNeighbourUnlessAJoinedPieceChainsOn) {
+  auto game = MakeGame({});
+  Game& g = *game;
+  RecordingHost host;
+  // Everything at its place except piece 0, dropped 1 pixel off: its first neighbour joins, and
+  // from there every piece chains on, as each newly joined piece later in index order brings
+  // its own neighbours.
+  for (int32_t i = 0; i < g.PieceCount(); ++i) test::PlaceAsSolved(g, i, 150, 100);
+  g.Pieces[0].X += 1;
+  Drop(g, host, 0);
+  // Pieces earlier in index order than the piece that brought them in are not looked at
+  // again, so a chain can stop short of the whole picture; every join keeps id G.
+  const int32_t gid = g.Pieces[0].Group;
+  int32_t joined = 0;
+  for (const Piece& p : g.Pieces) joined += p.Group == gid;
+  EXPECT_GE(joined, 2);
+  EXPECT_EQ(static_cast<int32_t>(host.Sounds.size()), joined - 1 + (host.Solved ? 1 : 0));
+}
+
+TEST(CheckCompleted, FiresOnceCentresAndNeedsEveryPieceUpright) {
+  GameSpec spec;
+  spec.Rotate = true;
+  spec.Border = 1;
+  auto game = MakeGame(spec);
+  Game& g = *game;
+  RecordingHost host;
+  for (Piece& p : g.Pieces) {
+    p.Group = 0;
+    p.Rotation = 0;
+    UpdateRotatedBox(p, g.State.ImageW, g.State.ImageH);
+  }
+  for (int32_t i = 0; i < g.PieceCount(); ++i) test::PlaceAsSolved(g, i, 7, 9);
+  g.Pieces[0].Rotation = 1;
+  CheckCompleted(g, host);
+  EXPECT_EQ(host.Solved, 0);
+  g.Pieces[0].Rotation = 0;
+  g.Pieces.back().Group = 3;  // the frame piece not joined yet
+  CheckCompleted(g, host);
+  EXPECT_EQ(host.Solved, 0);
+  g.Pieces.back().Group = 0;
+  CheckCompleted(g, host);
+  CheckCompleted(g, host);
+  EXPECT_EQ(host.Solved, 1);
+  EXPECT_EQ(g.Pieces[0].X, (g.BoardW - g.State.ImageW) / 2 + g.Pieces[0].SrcX);
+  EXPECT_EQ(g.Pieces[0].Y, (g.BoardH - g.State.ImageH) / 2 + g.Pieces[0].SrcY);
+}
+
+TEST(JoinDropped, StarPlaysFiveFramesAndLeavesTheWindowAsItWas) {
+  auto game = MakeGame({});
+  Game& g = *game;
+  g.Options.ShowConj = true;
+  RecordingHost host;
+  const auto [a, n] = NeighbourPair(g);
+  test::PlaceAsSolved(g, n, 200, 150);
+  test::PlaceAsSolved(g, a, 201, 150);
+  RedrawWindow(g, host, 0);
+  host.Repaints.clear();
+  Drop(g, host, a);
+  EXPECT_EQ(g.Pieces[a].Group, g.Pieces[n].Group);
+  EXPECT_EQ(host.Waited, 5 * 18);
+  int starRepaints = 0;
+  for (const auto& r : host.Repaints) {
+    starRepaints += r.Rect.Right - r.Rect.Left + 1 == kStarSize;
+  }
+  EXPECT_EQ(starRepaints, 6);
+  EXPECT_EQ(test::DiffFromRedraw(g, 0), 0);
+}
+
+TEST(StarSprite, FiveFramesOnAWhiteKey) {
+  ImageBuffer star;
+  MakeStarSprite(star);
+  ASSERT_EQ(star.Width, 119);
+  ASSERT_EQ(star.Height, 23);
+  for (int f = 0; f < kStarFrames; ++f) {
+    int drawn = 0;
+    for (int y = 0; y < kStarSize; ++y) {
+      for (int x = 0; x < kStarSize; ++x) drawn += GetPixel(star, f * kStarPitch + x, y) != kWhite;
+    }
+    EXPECT_GT(drawn, 4) << "frame " << f;
+    EXPECT_EQ(GetPixel(star, f * kStarPitch, 0), kWhite) << "corners are transparent";
+    EXPECT_NE(GetPixel(star, f * kStarPitch + 11, 11), kWhite) << "the middle is lit";
+  }
+}
+
+TEST(ExpectedOffset, AgreesWithTheRotatedBoxesOfTheSolvedPicture) {
+  GameSpec spec;
+  spec.Rotate = true;
+  auto game = MakeGame(spec);
+  Game& g = *game;
+  const auto [a, n] = NeighbourPair(g);
+  for (int r = 0; r < 4; ++r) {
+    Piece pa = g.Pieces[a], pn = g.Pieces[n];
+    pa.Rotation = pn.Rotation = static_cast<uint8_t>(r);
+    UpdateRotatedBox(pa, g.State.ImageW, g.State.ImageH);
+    UpdateRotatedBox(pn, g.State.ImageW, g.State.ImageH);
+    // In the turned picture each box lies at its RotX, RotY.
+    EXPECT_EQ(ExpectedOffset(pa, pn, r), (Offset{pa.RotX - pn.RotX, pa.RotY - pn.RotY}))
+        << "rotation " << r;
+  }
+}
+
+}  // namespace
+}  // namespace orvik
