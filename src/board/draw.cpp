@@ -22,41 +22,73 @@ bool IsEmpty(const PixelRect& r) {
   return r.Right < r.Left || r.Bottom < r.Top;
 }
 
-// Card styles: the face, lightened or darkened by the rim offset in the mask's third byte.
-void DrawCardRow(uint8_t* d, const uint8_t* m, const uint8_t* s, int32_t w, uint8_t id, bool shaded,
-                 bool selected) {
-  for (int32_t j = 0; j < w; ++j, d += 3, m += 3, s += 3) {
-    if (m[0] != id) continue;
-    uint8_t b = s[0], g = s[1], r = s[2];
-    if (shaded && m[2] != 128) {
-      const int t = m[2] - 128;
-      b = ClampByte(b + t);
-      g = ClampByte(g + t);
-      r = ClampByte(r + t);
+// Makes the sprite of piece p in its current rotation from the picture and mask.
+void MakeSprite(const Game& game, const Piece& p, PieceSprite& sprite) {
+  const ImageBuffer& pic = game.PictureBuffer[p.Rotation & 3];
+  const ImageBuffer& mask = game.MaskBuffer[p.Rotation & 3];
+  const EmbossStyle style = game.Options.Emboss;
+  const bool wood = style == EmbossStyle::kWood;
+  const bool shaded = style != EmbossStyle::kNone && !wood;
+  const int32_t side = wood ? kWoodSide : 0;
+  sprite.W = std::max(p.RotW + side, 0);
+  sprite.H = std::max(p.RotH + side, 0);
+  sprite.Rotation = p.Rotation;
+  sprite.Pixels.assign(4 * static_cast<size_t>(sprite.W) * sprite.H, 0);
+  const uint8_t id = p.MaskId, bit = p.EdgeBit;
+  for (int32_t v = 0; v < sprite.H; ++v) {
+    const int64_t my = int64_t{p.RotY} + v;
+    if (my < 0 || my >= mask.Height) continue;
+    uint8_t* out = sprite.Pixels.data() + 4 * static_cast<size_t>(v) * sprite.W;
+    for (int32_t u = 0; u < sprite.W; ++u, out += 4) {
+      const int64_t mx = int64_t{p.RotX} + u;
+      if (mx < 0 || mx >= mask.Width) continue;
+      const uint8_t* m = PixelPtr(mask, static_cast<int32_t>(mx), static_cast<int32_t>(my));
+      // The picture is read only where it exists: the mask has a margin beyond it.
+      const bool onPicture = mx < pic.Width && my < pic.Height;
+      const uint8_t* q =
+          onPicture ? PixelPtr(pic, static_cast<int32_t>(mx), static_cast<int32_t>(my)) : nullptr;
+      if (m[0] == id && onPicture) {
+        out[0] = q[0];
+        out[1] = q[1];
+        out[2] = q[2];
+        if (shaded && m[2] != 128) {
+          // The rim's light: the mask's third byte is an offset biased by 128.
+          const int t = m[2] - 128;
+          out[0] = ClampByte(q[0] + t);
+          out[1] = ClampByte(q[1] + t);
+          out[2] = ClampByte(q[2] + t);
+        }
+        out[3] = kSpriteFace;
+      } else if (wood && (m[2] & bit) == bit) {
+        out[3] = (m[1] & bit) == bit ? kSpriteSideDark : kSpriteSide;
+        if (onPicture) {
+          out[0] = q[0];
+          out[1] = q[1];
+          out[2] = q[2];
+          out[3] |= kSpriteOnPicture;
+        }
+      }
     }
-    if (selected) {
-      b = static_cast<uint8_t>(255 - b);
-      g = static_cast<uint8_t>(255 - g);
-      r = static_cast<uint8_t>(255 - r);
-    }
-    d[0] = b;
-    d[1] = g;
-    d[2] = r;
   }
+}
+
+const PieceSprite& SpriteOf(Game& game, int32_t index) {
+  if (game.Sprites.size() != game.Pieces.size()) ForgetSprites(game);
+  PieceSprite& sprite = game.Sprites[index];
+  const Piece& p = game.Pieces[index];
+  if (sprite.Rotation != p.Rotation) MakeSprite(game, p, sprite);
+  return sprite;
 }
 
 }  // namespace
 
-void DrawPiece(const Game& game, ImageBuffer& dst, const PixelRect& clipIn, int32_t index) {
+void DrawPiece(Game& game, ImageBuffer& dst, const PixelRect& clipIn, int32_t index) {
   const Piece& p = game.Pieces[index];
-  const ImageBuffer& pic = game.PictureBuffer[p.Rotation & 3];
-  const ImageBuffer& mask = game.MaskBuffer[p.Rotation & 3];
-  if (dst.Width == 0 || pic.Width == 0 || mask.Width == 0) return;
-  const bool wood = game.Options.Emboss == EmbossStyle::kWood;
-
+  if (dst.Width == 0 || game.MaskBuffer[p.Rotation & 3].Width == 0) return;
+  const PieceSprite& sprite = SpriteOf(game, index);
   // 64-bit so that a piece thrown far off the board cannot overflow the sums.
-  int64_t w = p.RotW + (wood ? kWoodSide : 0), h = p.RotH + (wood ? kWoodSide : 0);
-  int64_t sx = p.RotX, sy = p.RotY, dx = p.X, dy = p.Y;
+  int64_t w = sprite.W, h = sprite.H;
+  int64_t sx = 0, sy = 0, dx = p.X, dy = p.Y;
   const PixelRect c = ClampToBuffer(clipIn, dst);
   if (dx + w < c.Left || dx > c.Right || dy + h < c.Top || dy > c.Bottom) return;
   if (dx < c.Left) {
@@ -71,32 +103,10 @@ void DrawPiece(const Game& game, ImageBuffer& dst, const PixelRect& clipIn, int3
     dy = c.Top;
   }
   if (dy + h > c.Bottom) h = c.Bottom - dy + 1;
-  // The mask is read wherever the box goes, the picture only on the piece's face: a box that
-  // a damaged record puts outside the buffers draws only what lies inside them.
-  if (sx < 0 || sy < 0) return;
-  w = std::min<int64_t>(w, mask.Width - sx);
-  h = std::min<int64_t>(h, mask.Height - sy);
-  const int64_t picW = pic.Width - sx, picH = pic.Height - sy;  // face columns and rows
-  if (!wood) {
-    w = std::min(w, picW);
-    h = std::min(h, picH);
-  }
   if (w <= 0 || h <= 0) return;
 
-  const uint8_t id = p.MaskId;
-  const bool selected = p.Selected != 0;
-  if (!wood) {
-    const bool shaded = game.Options.Emboss != EmbossStyle::kNone;
-    for (int64_t i = 0; i < h; ++i) {
-      DrawCardRow(PixelPtr(dst, static_cast<int32_t>(dx), static_cast<int32_t>(dy + i)),
-                  PixelPtr(mask, static_cast<int32_t>(sx), static_cast<int32_t>(sy + i)),
-                  PixelPtr(pic, static_cast<int32_t>(sx), static_cast<int32_t>(sy + i)),
-                  static_cast<int32_t>(w), id, shaded, selected);
-    }
-    return;
-  }
-
-  const uint8_t bit = p.EdgeBit;
+  const uint8_t invert = p.Selected ? 255 : 0;
+  const bool wood = game.Options.Emboss == EmbossStyle::kWood;
   const ColorValue woodC = game.Options.WoodColor;
   const uint8_t light[3] = {static_cast<uint8_t>(woodC >> 16), static_cast<uint8_t>(woodC >> 8),
                             static_cast<uint8_t>(woodC)};
@@ -104,27 +114,32 @@ void DrawPiece(const Game& game, ImageBuffer& dst, const PixelRect& clipIn, int3
                            ClampByte(light[2] - 20)};
   for (int64_t i = 0; i < h; ++i) {
     uint8_t* d = PixelPtr(dst, static_cast<int32_t>(dx), static_cast<int32_t>(dy + i));
-    const uint8_t* m = PixelPtr(mask, static_cast<int32_t>(sx), static_cast<int32_t>(sy + i));
-    const bool faceRow = i < picH;
-    const uint8_t* s =
-        faceRow ? PixelPtr(pic, static_cast<int32_t>(sx), static_cast<int32_t>(sy + i)) : nullptr;
-    for (int64_t j = 0; j < w; ++j, d += 3, m += 3) {
-      const bool onPicture = faceRow && j < picW;
-      if (m[0] == id && onPicture) {
-        const uint8_t* q = s + 3 * j;
-        const uint8_t k = selected ? 255 : 0;
-        d[0] = q[0] ^ k;
-        d[1] = q[1] ^ k;
-        d[2] = q[2] ^ k;
-      } else if ((m[2] & bit) == bit) {
-        // The side is left out where the face below already shows the picture exactly, as
-        // it does between correctly joined neighbours.
-        if (onPicture && std::memcmp(d, s + 3 * j, 3) == 0) continue;
-        const uint8_t* col = (m[1] & bit) == bit ? dark : light;
-        d[0] = col[0];
-        d[1] = col[1];
-        d[2] = col[2];
+    const uint8_t* s = sprite.Pixels.data() + 4 * ((sy + i) * sprite.W + sx);
+    if (!wood) {
+      for (int64_t j = 0; j < w; ++j, d += 3, s += 4) {
+        if (s[3] == 0) continue;
+        d[0] = s[0] ^ invert;
+        d[1] = s[1] ^ invert;
+        d[2] = s[2] ^ invert;
       }
+      continue;
+    }
+    for (int64_t j = 0; j < w; ++j, d += 3, s += 4) {
+      const uint8_t kind = s[3];
+      if (kind == 0) continue;
+      if (kind == kSpriteFace) {
+        d[0] = s[0] ^ invert;
+        d[1] = s[1] ^ invert;
+        d[2] = s[2] ^ invert;
+        continue;
+      }
+      // The side is left out where the face below already shows the picture exactly, as it
+      // does between correctly joined neighbours. Sides are never inverted.
+      if ((kind & kSpriteOnPicture) && d[0] == s[0] && d[1] == s[1] && d[2] == s[2]) continue;
+      const uint8_t* col = (kind & ~kSpriteOnPicture) == kSpriteSideDark ? dark : light;
+      d[0] = col[0];
+      d[1] = col[1];
+      d[2] = col[2];
     }
   }
 }

@@ -13,7 +13,7 @@ namespace orvik {
 inline constexpr PixelRect kWholeBuffer{-1, -1, -1, -1};
 
 // Draws one piece into dst, clipped to clip (inclusive; kWholeBuffer for all of dst).
-void DrawPiece(const Game& game, ImageBuffer& dst, const PixelRect& clip, int32_t piece);
+void DrawPiece(Game& game, ImageBuffer& dst, const PixelRect& clip, int32_t piece);
 
 // Fills window w's buffer with its colour, draws its pieces bottom-up and repaints it. Nothing
 // while the window has no buffer.

@@ -10,7 +10,12 @@
 
 namespace orvik {
 
+void ForgetSprites(Game& game) {
+  game.Sprites.assign(game.Pieces.size(), PieceSprite{});
+}
+
 bool PrepareRotations(Game& game) {
+  ForgetSprites(game);
   const bool rotate = game.State.Rotate == 1;
   for (int r = 1; r < 4; ++r) {
     if (!rotate) {

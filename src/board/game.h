@@ -36,6 +36,24 @@ inline constexpr int kStarFrames = 5;
 // Wood pieces show a side this wide below and to the right of their face.
 inline constexpr int32_t kWoodSide = 3;
 
+// A piece as drawn in its current rotation and emboss style: 4 bytes a pixel (blue, green, red
+// and a kind, below), made from the picture and mask the first time it is drawn. Drawing reads
+// this one small block instead of two picture-sized buffers of the rotation, which with four
+// rotations no longer fit in the processor's cache.
+struct PieceSprite {
+  int32_t W = 0;
+  int32_t H = 0;
+  int Rotation = -1;  // -1: not made yet
+  std::vector<uint8_t> Pixels;
+};
+// Kinds of sprite pixels: the piece's face (the colour to show), or a pixel of a wood piece's
+// side, light or dark, which also records whether it lies on the picture (its colour is then
+// the picture's there).
+inline constexpr uint8_t kSpriteFace = 1;
+inline constexpr uint8_t kSpriteSide = 2;
+inline constexpr uint8_t kSpriteSideDark = 3;
+inline constexpr uint8_t kSpriteOnPicture = 4;
+
 struct Game {
   JigsawState State;
   std::vector<Piece> Pieces;  // State.TotalTileNum of them, the frame piece last
@@ -53,6 +71,7 @@ struct Game {
   ImageBuffer StarSprite;
   PlayOptions Options;
   ProgramFlags Flags;
+  std::vector<PieceSprite> Sprites;  // one per piece; see ForgetSprites
 
   // The board's drag state.
   int CurrentWindow = 0;
@@ -78,6 +97,10 @@ struct Game {
 // The rotated pictures and masks from rotation 0 (which the caller has put in place), with
 // the emboss of the options' style written into every mask. False when memory runs out.
 bool PrepareRotations(Game& game);
+
+// The sprites are made again when next drawn: after the masks, their emboss or the picture
+// changed.
+void ForgetSprites(Game& game);
 
 // Board buffers of boardW x boardH for the two board windows and the back buffer, and the star
 // animation. Pockets get theirs when they open.

@@ -1,0 +1,192 @@
+// The play engine on a 1920 x 1080 board: full redraws, drag steps, hit tests and drops, with
+// a 1920 x 1080 picture cut into about 1000 (level 6) or 5000 (level 0) pieces.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "board/arrange.h"
+#include "board/draw.h"
+#include "board/join.h"
+#include "board/piece_model.h"
+#include "board/play.h"
+#include "core/random.h"
+#include "cutter/piece_grid.h"
+
+namespace orvik {
+namespace {
+
+constexpr int32_t kBoardW = 1920, kBoardH = 1080;
+
+// A picture with detail everywhere: waves of colour and a fine noise.
+ImageBuffer DetailedPicture(int32_t w, int32_t h) {
+  ImageBuffer b;
+  CreateBuffer(b, w, h);
+  uint32_t s = 12345;
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      s = s * 1664525u + 1013904223u;
+      const int n = static_cast<int>(s >> 28);
+      SetPixel(b, x, y,
+               RGB(ClampByte(128 + static_cast<int>(90 * std::sin(x * 0.013 + y * 0.004)) + n),
+                   ClampByte(128 + static_cast<int>(90 * std::sin(y * 0.017)) - n),
+                   ClampByte((x ^ y) & 0xFF)));
+    }
+  }
+  return b;
+}
+
+// One game at a time: the benchmarks run in order and reuse it while its parameters match.
+Game& BenchGame(int level, EmbossStyle style) {
+  static std::unique_ptr<Game> game;
+  static int gameLevel = -1;
+  static EmbossStyle gameStyle = EmbossStyle::kNone;
+  if (game && gameLevel == level && gameStyle == style) return *game;
+  game.reset();
+  game = std::make_unique<Game>();
+  Game& g = *game;
+  g.State.Level = level;
+  g.State.Rotate = 1;
+  g.State.ImageW = kBoardW;
+  g.State.ImageH = kBoardH;
+  ChooseGrid(g.State, kBoardW, kBoardH);
+  g.Options.Emboss = style;
+  g.PictureBuffer[0] = DetailedPicture(kBoardW, kBoardH);
+  SetRandomState(2024);
+  EngineHost quiet;
+  CutPicture(g.State, g.Pieces, g.MaskBuffer[0], style, quiet);
+  PrepareRotations(g);
+  SetUpBoard(g, kBoardW, kBoardH);
+  DealPieces(g);
+  g.Flags.Started = g.Flags.JigLoaded = true;
+  BoardHost none;
+  RedrawWindow(g, none, 0);
+  gameLevel = level;
+  gameStyle = style;
+  return g;
+}
+
+void BM_RedrawWindow(benchmark::State& state) {
+  Game& g = BenchGame(static_cast<int>(state.range(0)), static_cast<EmbossStyle>(state.range(1)));
+  BoardHost none;
+  for (auto _ : state) {
+    RedrawWindow(g, none, 0);
+    benchmark::ClobberMemory();
+  }
+  const char* names[] = {"none", "paper", "cardboard", "fat card", "wood"};
+  state.SetLabel(names[state.range(1)]);
+  state.counters["pieces"] = g.PieceCount();
+}
+BENCHMARK(BM_RedrawWindow)->ArgsProduct({{6, 0}, {0, 1, 2, 3, 4}})->Unit(benchmark::kMillisecond);
+
+// The first redraw of a game, which makes every piece's sprite on the way.
+void BM_RedrawWindowFirst(benchmark::State& state) {
+  Game& g = BenchGame(static_cast<int>(state.range(0)), static_cast<EmbossStyle>(state.range(1)));
+  BoardHost none;
+  for (auto _ : state) {
+    ForgetSprites(g);
+    RedrawWindow(g, none, 0);
+    benchmark::ClobberMemory();
+  }
+  size_t bytes = 0;
+  for (const PieceSprite& s : g.Sprites) bytes += s.Pixels.size();
+  state.counters["sprite MB"] = static_cast<double>(bytes) / (1 << 20);
+  state.counters["pieces"] = g.PieceCount();
+}
+BENCHMARK(BM_RedrawWindowFirst)->ArgsProduct({{0}, {1, 4}})->Unit(benchmark::kMillisecond);
+
+// A group of about `size` pieces around piece `seed`, joined and at its places in the picture.
+void JoinAround(Game& g, int32_t seed, int32_t size) {
+  std::vector<int32_t> todo{seed};
+  std::vector<uint8_t> in(g.Pieces.size(), 0);
+  in[seed] = 1;
+  int32_t count = 1;
+  for (size_t k = 0; k < todo.size() && count < size; ++k) {
+    for (int16_t n : g.Pieces[todo[k]].Neighbours) {
+      if (n < 0 || in[n] || count >= size) continue;
+      in[n] = 1;
+      ++count;
+      todo.push_back(n);
+    }
+  }
+  for (int32_t i : todo) {
+    Piece& p = g.Pieces[i];
+    p.Group = g.Pieces[seed].Group;
+    p.Rotation = 0;
+    UpdateRotatedBox(p, g.State.ImageW, g.State.ImageH);
+    p.X = 300 + p.SrcX - g.Pieces[seed].SrcX;
+    p.Y = 300 + p.SrcY - g.Pieces[seed].SrcY;
+  }
+}
+
+void BM_DragStep(benchmark::State& state) {
+  Game& g = BenchGame(0, static_cast<EmbossStyle>(state.range(1)));
+  const int32_t size = static_cast<int32_t>(state.range(0));
+  const int32_t seed = g.PieceCount() / 2 + 3;
+  JoinAround(g, seed, size);
+  BoardHost none;
+  RedrawWindow(g, none, 0);
+  g.CurrentWindow = 0;
+  g.PickedPiece = seed;
+  const int32_t x = g.Pieces[seed].X + 5, y = g.Pieces[seed].Y + 5;
+  StartDrag(g, none, x, y);
+  int step = 0;
+  for (auto _ : state) {
+    // Back and forth over a few pixels, as a slow hand moves.
+    const int32_t d = (step++ % 8) - 4;
+    DragTo(g, none, x + 3 * d, y + 2 * d);
+  }
+  g.Dragging = false;
+  state.counters["group"] = static_cast<double>(g.Moving.size());
+  state.SetLabel(state.range(1) == 4 ? "wood" : "paper");
+}
+BENCHMARK(BM_DragStep)->ArgsProduct({{1, 200}, {1, 4}})->Unit(benchmark::kMicrosecond);
+
+void BM_HitTest(benchmark::State& state) {
+  Game& g = BenchGame(0, EmbossStyle::kPaper);
+  // Crowded: every piece within the middle half of the board.
+  SetRandomState(5);
+  for (Piece& p : g.Pieces) {
+    p.X = kBoardW / 4 + Random(kBoardW / 2);
+    p.Y = kBoardH / 4 + Random(kBoardH / 2);
+  }
+  int32_t k = 0;
+  int64_t found = 0;
+  for (auto _ : state) {
+    k = (k + 7919) % (kBoardW * kBoardH);
+    found += HitTest(g, k % kBoardW, k / kBoardW) >= 0;
+  }
+  state.counters["hit share"] = static_cast<double>(found) / state.iterations();
+}
+BENCHMARK(BM_HitTest)->Unit(benchmark::kMicrosecond);
+
+void BM_JoinDropped(benchmark::State& state) {
+  Game& g = BenchGame(0, EmbossStyle::kPaper);
+  BoardHost none;
+  const int32_t seed = g.PieceCount() / 3;
+  const int16_t other = g.Pieces[seed].Neighbours[0];
+  for (auto _ : state) {
+    state.PauseTiming();
+    g.Pieces[seed].Group = seed;
+    g.Pieces[other].Group = other;
+    for (int32_t i : {seed, static_cast<int32_t>(other)}) {
+      Piece& p = g.Pieces[i];
+      p.Rotation = 0;
+      p.Window = 0;
+      UpdateRotatedBox(p, g.State.ImageW, g.State.ImageH);
+      p.X = 500 + p.SrcX - g.Pieces[seed].SrcX + (i == seed ? 2 : 0);
+      p.Y = 400 + p.SrcY - g.Pieces[seed].SrcY;
+    }
+    g.CurrentWindow = 0;
+    g.PickedPiece = seed;
+    g.Dragging = true;
+    CollectGroup(g, seed);
+    state.ResumeTiming();
+    JoinDropped(g, none);
+  }
+  state.counters["pieces"] = g.PieceCount();
+}
+BENCHMARK(BM_JoinDropped)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace orvik
