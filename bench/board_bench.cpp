@@ -1,10 +1,15 @@
 // The play engine on a 1920 x 1080 board: full redraws, drag steps, hit tests and drops, with
-// a 1920 x 1080 picture cut into about 1000 (level 6) or 5000 (level 0) pieces.
+// a 1920 x 1080 picture cut into about 1000 (level 6) or 5000 (level 0) pieces. The picture is
+// the JPEG named by ORVIK_BENCH_PICTURE, scaled to the board, or else a detailed one made here.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
+#include "app/formats/file_bytes.h"
+#include "app/formats/jpeg_codec.h"
 #include "board/arrange.h"
 #include "board/draw.h"
 #include "board/join.h"
@@ -36,6 +41,21 @@ ImageBuffer DetailedPicture(int32_t w, int32_t h) {
   return b;
 }
 
+ImageBuffer BenchPicture() {
+  if (const char* path = std::getenv("ORVIK_BENCH_PICTURE")) {
+    auto bytes = ReadFileBytes(path);
+    auto photo = bytes ? DecodeJpeg(bytes.value()) : Result<ImageBuffer>(bytes.error());
+    if (photo) {
+      ImageBuffer scaled;
+      CreateBuffer(scaled, kBoardW, kBoardH);
+      ScaleBilinear(scaled, photo.value());
+      return scaled;
+    }
+    std::fprintf(stderr, "%s: not a JPEG picture; using a made one\n", path);
+  }
+  return DetailedPicture(kBoardW, kBoardH);
+}
+
 // One game at a time: the benchmarks run in order and reuse it while its parameters match.
 Game& BenchGame(int level, EmbossStyle style) {
   static std::unique_ptr<Game> game;
@@ -51,7 +71,7 @@ Game& BenchGame(int level, EmbossStyle style) {
   g.State.ImageH = kBoardH;
   ChooseGrid(g.State, kBoardW, kBoardH);
   g.Options.Emboss = style;
-  g.PictureBuffer[0] = DetailedPicture(kBoardW, kBoardH);
+  g.PictureBuffer[0] = BenchPicture();
   SetRandomState(2024);
   EngineHost quiet;
   CutPicture(g.State, g.Pieces, g.MaskBuffer[0], style, quiet);

@@ -23,6 +23,13 @@ struct ButtonAndShift {
   bool operator==(const ButtonAndShift&) const = default;
 };
 
+// The seven button and key combinations the options offer for each action, in their order
+// (texts "Key0" .. "Key6"): Left + Alt, Left + Ctrl, Left + Shift, Right, Right + Alt,
+// Right + Ctrl, Right + Shift.
+inline constexpr ButtonAndShift kControlChoices[7] = {
+    {kLeftButton, kAltKey},  {kLeftButton, kCtrlKey},  {kLeftButton, kShiftKey}, {kRightButton, 0},
+    {kRightButton, kAltKey}, {kRightButton, kCtrlKey}, {kRightButton, kShiftKey}};
+
 struct PlayControls {
   ButtonAndShift RotCW{kRightButton, kCtrlKey};
   ButtonAndShift RotCCW{kLeftButton, kCtrlKey};

@@ -99,6 +99,42 @@ TEST(ButtonDown, ClickToDragKeepsAShortClickOnThePointerAndDropsOnTheNextClick) 
   EXPECT_EQ(g.Pieces[1].X, startX + 50);
 }
 
+TEST(PlayControls, EveryChoiceWorksForEveryAction) {
+  // Each of the seven choices as the clockwise turn, with the other two actions on choices of
+  // their own, then as the move to the other board.
+  for (const ButtonAndShift& choice : kControlChoices) {
+    SCOPED_TRACE(testing::Message() << int(choice.Button) << "+" << int(choice.Shift));
+    GameSpec spec;
+    spec.Rotate = true;
+    auto game = MakeGame(spec);
+    Game& g = *game;
+    RecordingHost host;
+    PlayControls& c = g.Options.Controls;
+    const ButtonAndShift* others[2];
+    int k = 0;
+    for (const ButtonAndShift& o : kControlChoices) {
+      if (!(o == choice) && k < 2) others[k++] = &o;
+    }
+    c.RotCW = choice;
+    c.RotCCW = *others[0];
+    c.MoveOW = *others[1];
+    int32_t x, y;
+    ASSERT_TRUE(test::FacePoint(g, 4, x, y));
+    const uint8_t before = g.Pieces[4].Rotation;
+    const uint8_t held = choice.Button == kLeftButton ? 8 : 16;
+    ButtonDown(g, host, 0, choice.Button, choice.Shift | held, x, y);
+    EXPECT_EQ(g.Pieces[4].Rotation, (before + 1) % 4);
+    EXPECT_FALSE(g.Dragging);
+    ButtonUp(g, host, 0, choice.Button, choice.Shift, x, y);
+    EXPECT_EQ(g.Pieces[4].Window, 0);
+
+    c.MoveOW = choice;
+    c.RotCW = *others[1];
+    ButtonUp(g, host, 0, choice.Button, choice.Shift, x, y);
+    EXPECT_EQ(g.Pieces[4].Window, 1);
+  }
+}
+
 TEST(RotateAt, TheFramePieceAndItsGroupNeverTurn) {
   GameSpec spec;
   spec.Rotate = true;
