@@ -83,7 +83,7 @@ void ScatterPieces(Game& game, int window, bool spread) {
 }
 
 void ArrangeSelection(Game& game, BoardHost& host) {
-  game.Flags.BusyFlag = true;
+  BusyScope busy(game);
   const int w = game.CurrentWindow;
   RebuildZOrder(game.Pieces, game.ZOrder, false);
   const std::vector<int32_t> sizes = GroupSizes(game);
@@ -105,10 +105,7 @@ void ArrangeSelection(Game& game, BoardHost& host) {
       extentKnown = true;
     }
   }
-  if (candidates.empty()) {
-    game.Flags.BusyFlag = false;
-    return;
-  }
+  if (candidates.empty()) return;
   CopyBufferRect(game.WindowBuffer[w], game.BackBuffer, game.DirtyRect);
   Shuffle(candidates);
   const int32_t k = static_cast<int32_t>(candidates.size());
@@ -131,21 +128,13 @@ void ArrangeSelection(Game& game, BoardHost& host) {
     p.X = left + stepX * (l % cols);
     p.Y = top + stepY * (l / cols);
   }
-  const int32_t side = game.Options.Emboss == EmbossStyle::kWood ? kWoodSide : 0;
-  Box box{left, top, std::max(right - left + 1, cols * pitch) + side,
-          std::max(bottom - top + 1, rows * pitch) + side};
-  // Pieces a little larger than the grid's pitch must still lie inside the box, which is what
-  // the next drag of the selection erases.
-  ComputeSelectionBox(game);
-  const Box& sel = game.DirtyBox;
-  const int32_t x1 = std::max(box.X + box.W, sel.X + sel.W),
-                y1 = std::max(box.Y + box.H, sel.Y + sel.H);
-  box.X = std::min(box.X, sel.X);
-  box.Y = std::min(box.Y, sel.Y);
-  box.W = x1 - box.X;
-  box.H = y1 - box.Y;
-  game.DirtyBox = box;
-  ClipDirtyBox(game);
+  // The grid's box, widened to the pieces' own: pieces a little larger than the pitch must
+  // lie inside it, as it is what the next drag of the selection erases.
+  const Box sel = BoxOfPieces(game, [](const Piece& p) { return p.Selected != 0; });
+  const int32_t x0 = std::min(left, sel.X), y0 = std::min(top, sel.Y);
+  const int32_t x1 = std::max(left + std::max(right - left + 1, cols * pitch), sel.X + sel.W);
+  const int32_t y1 = std::max(top + std::max(bottom - top + 1, rows * pitch), sel.Y + sel.H);
+  SetDirtyBox(game, {x0, y0, x1 - x0, y1 - y0});
   for (const ZEntry& e : game.ZOrder) {
     if (game.Pieces[e.Index].Selected) DrawPiece(game, game.WindowBuffer[w], kWholeBuffer, e.Index);
   }
@@ -153,11 +142,10 @@ void ArrangeSelection(Game& game, BoardHost& host) {
   if (w >= kBoardWindowCount) host.PocketContentChanged(w);
   host.RefreshGlass();
   MarkModified(game.Flags);
-  game.Flags.BusyFlag = false;
 }
 
 void SelectAll(Game& game, BoardHost& host) {
-  game.Flags.BusyFlag = true;
+  BusyScope busy(game);
   if (game.SelectionExists) ClearSelection(game, host);
   for (Piece& p : game.Pieces) {
     if (p.Window == game.CurrentWindow) {
@@ -170,7 +158,6 @@ void SelectAll(Game& game, BoardHost& host) {
     PrepareSelectionDrag(game, host);
   }
   host.RefreshGlass();
-  game.Flags.BusyFlag = false;
 }
 
 bool FindLost(Game& game, BoardHost& host, int window, bool thorough) {

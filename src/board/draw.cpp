@@ -18,10 +18,6 @@ PixelRect ClampToBuffer(const PixelRect& clip, const ImageBuffer& buf) {
           std::min(clip.Bottom, buf.Height - 1)};
 }
 
-bool IsEmpty(const PixelRect& r) {
-  return r.Right < r.Left || r.Bottom < r.Top;
-}
-
 // Makes the sprite of piece p in its current rotation from the picture and mask.
 void MakeSprite(const Game& game, const Piece& p, PieceSprite& sprite) {
   const ImageBuffer& pic = game.PictureBuffer[p.Rotation & 3];
@@ -167,20 +163,16 @@ void CollectGroup(Game& game, int32_t piece) {
   }
 }
 
+void SetDirtyBox(Game& game, const Box& box) {
+  const int32_t side = game.Options.Emboss == EmbossStyle::kWood ? kWoodSide : 0;
+  game.DirtyBox = {box.X, box.Y, box.W + side, box.H + side};
+  ClipDirtyBox(game);
+}
+
 void ComputeGroupBox(Game& game, int32_t piece) {
   CollectGroup(game, piece);
-  int64_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
-  for (int32_t i : game.Moving) {
-    const Piece& q = game.Pieces[i];
-    x0 = std::min<int64_t>(x0, q.X);
-    y0 = std::min<int64_t>(y0, q.Y);
-    x1 = std::max<int64_t>(x1, int64_t{q.X} + q.RotW);
-    y1 = std::max<int64_t>(y1, int64_t{q.Y} + q.RotH);
-  }
-  const int32_t side = game.Options.Emboss == EmbossStyle::kWood ? kWoodSide : 0;
-  game.DirtyBox = {static_cast<int32_t>(x0), static_cast<int32_t>(y0),
-                   static_cast<int32_t>(x1 - x0) + side, static_cast<int32_t>(y1 - y0) + side};
-  ClipDirtyBox(game);
+  const int32_t g = game.Pieces[piece].Group;
+  SetDirtyBox(game, BoxOfPieces(game, [g](const Piece& q) { return q.Group == g; }));
 }
 
 void ClipDirtyBox(Game& game) {
@@ -194,7 +186,7 @@ void ClipDirtyBox(Game& game) {
 
 void EraseGroupInto(Game& game, ImageBuffer& buf, int w, int32_t group) {
   const PixelRect& r = game.DirtyRect;
-  if (IsEmpty(r)) return;
+  if (IsEmptyRect(r)) return;
   FillRect(buf, r.Left, r.Top, r.Right - r.Left + 1, r.Bottom - r.Top + 1, game.WindowColor[w]);
   RebuildZOrder(game.Pieces, game.ZOrder, false);
   for (const ZEntry& e : game.ZOrder) {
@@ -210,7 +202,7 @@ void LiftGroup(Game& game, BoardHost& host, int32_t piece) {
   CopyBufferRect(game.BackBuffer, game.WindowBuffer[w], kWholeBuffer);
   EraseGroupInto(game, game.BackBuffer, w, game.Pieces[piece].Group);
   for (int32_t i : game.Moving) DrawPiece(game, game.WindowBuffer[w], kWholeBuffer, i);
-  if (!IsEmpty(game.DirtyRect)) host.Repaint(w, game.DirtyRect);
+  if (!IsEmptyRect(game.DirtyRect)) host.Repaint(w, game.DirtyRect);
 }
 
 void MoveGroupImage(Game& game, BoardHost& host, int32_t shiftX, int32_t shiftY) {
@@ -223,7 +215,7 @@ void MoveGroupImage(Game& game, BoardHost& host, int32_t shiftX, int32_t shiftY)
   ClipDirtyBox(game);
   for (int32_t i : game.Moving) DrawPiece(game, buf, kWholeBuffer, i);
   const PixelRect both = UnionRect(old, game.DirtyRect);
-  if (!IsEmpty(both)) host.Repaint(w, both);
+  if (!IsEmptyRect(both)) host.Repaint(w, both);
   MarkModified(game.Flags);
 }
 
@@ -233,7 +225,7 @@ void CopyBufferRect(ImageBuffer& dst, const ImageBuffer& src, const PixelRect& r
   r.Top = std::max(r.Top, 0);
   r.Right = std::min({r.Right, dst.Width - 1, src.Width - 1});
   r.Bottom = std::min({r.Bottom, dst.Height - 1, src.Height - 1});
-  if (IsEmpty(r)) return;
+  if (IsEmptyRect(r)) return;
   const size_t bytes = 3 * static_cast<size_t>(r.Right - r.Left + 1);
   for (int32_t y = r.Top; y <= r.Bottom; ++y) {
     std::memcpy(PixelPtr(dst, r.Left, y), PixelPtr(src, r.Left, y), bytes);
@@ -288,8 +280,8 @@ void SetAllWindowColors(Game& game, BoardHost& host, ColorValue colour) {
 }
 
 PixelRect UnionRect(const PixelRect& a, const PixelRect& b) {
-  if (IsEmpty(a)) return b;
-  if (IsEmpty(b)) return a;
+  if (IsEmptyRect(a)) return b;
+  if (IsEmptyRect(b)) return a;
   return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
           std::max(a.Bottom, b.Bottom)};
 }

@@ -2,6 +2,7 @@
 // the whole window.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "board/board_host.h"
@@ -19,6 +20,24 @@ void DrawPiece(Game& game, ImageBuffer& dst, const PixelRect& clip, int32_t piec
 // while the window has no buffer.
 void RedrawWindow(Game& game, BoardHost& host, int w);
 void RedrawAllWindows(Game& game, BoardHost& host);
+
+// The box around the pieces for which include(piece) holds; all zero when there is none.
+template <typename Include>
+Box BoxOfPieces(const Game& game, Include include) {
+  int64_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+  for (const Piece& p : game.Pieces) {
+    if (!include(p)) continue;
+    x0 = std::min<int64_t>(x0, p.X);
+    y0 = std::min<int64_t>(y0, p.Y);
+    x1 = std::max<int64_t>(x1, int64_t{p.X} + p.RotW);
+    y1 = std::max<int64_t>(y1, int64_t{p.Y} + p.RotH);
+  }
+  if (x1 < x0) return {};
+  return {static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1 - x0),
+          static_cast<int32_t>(y1 - y0)};
+}
+// DirtyBox becomes the box with a wood piece's side added; DirtyRect follows.
+void SetDirtyBox(Game& game, const Box& box);
 
 // The pieces of piece's group, in index order, into game.Moving.
 void CollectGroup(Game& game, int32_t piece);
@@ -46,6 +65,9 @@ void BlitTransparent(ImageBuffer& dst, int32_t dx, int32_t dy, ColorValue key, i
 void SetWindowColor(Game& game, BoardHost& host, int w, ColorValue colour);
 void SetAllWindowColors(Game& game, BoardHost& host, ColorValue colour);
 
+inline bool IsEmptyRect(const PixelRect& r) {
+  return r.Right < r.Left || r.Bottom < r.Top;
+}
 // The union of two inclusive rectangles; an empty one (right < left) counts as nothing.
 PixelRect UnionRect(const PixelRect& a, const PixelRect& b);
 

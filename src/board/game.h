@@ -94,6 +94,24 @@ struct Game {
   int32_t FramePiece() const { return HasFrame() ? PieceCount() - 1 : -1; }
 };
 
+// Sets BusyFlag for the length of a board handler or command: the auto-save waits meanwhile.
+class BusyScope {
+ public:
+  explicit BusyScope(Game& game) : flags_(game.Flags) { flags_.BusyFlag = true; }
+  ~BusyScope() { flags_.BusyFlag = false; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  ProgramFlags& flags_;
+};
+
+// The id channel (a pixel's first byte) of the mask at (x, y); -1 outside the mask.
+inline int MaskIdAt(const ImageBuffer& mask, int64_t x, int64_t y) {
+  if (x < 0 || y < 0 || x >= mask.Width || y >= mask.Height) return -1;
+  return PixelPtr(mask, static_cast<int32_t>(x), static_cast<int32_t>(y))[0];
+}
+
 // The rotated pictures and masks from rotation 0 (which the caller has put in place), with
 // the emboss of the options' style written into every mask. False when memory runs out.
 bool PrepareRotations(Game& game);

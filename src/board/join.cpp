@@ -81,10 +81,9 @@ void JoinDropped(Game& game, BoardHost& host) {
         if (p.Group == g) {
           p.X += fix.X;
           p.Y += fix.Y;
+        } else if (p.Group == h) {
+          p.Group = g;
         }
-      }
-      for (Piece& p : game.Pieces) {
-        if (p.Group == h) p.Group = g;
       }
     }
     sizes[g] += sizes[h];

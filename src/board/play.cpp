@@ -11,18 +11,6 @@
 namespace orvik {
 namespace {
 
-// Sets BusyFlag for the length of a handler.
-class BusyScope {
- public:
-  explicit BusyScope(Game& game) : flags_(game.Flags) { flags_.BusyFlag = true; }
-  ~BusyScope() { flags_.BusyFlag = false; }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
- private:
-  ProgramFlags& flags_;
-};
-
 bool Playable(const Game& game) {
   return game.Flags.Started && game.Flags.JigLoaded;
 }
@@ -60,10 +48,10 @@ int32_t HitTest(Game& game, int32_t x, int32_t y) {
         y >= int64_t{p.Y} + p.RotH) {
       continue;
     }
-    const ColorValue m =
-        GetPixel(game.MaskBuffer[p.Rotation & 3], x - p.X + p.RotX, y - p.Y + p.RotY);
-    // The id channel is the first byte of a pixel: blue in a colour value.
-    if (m >= 0 && ((m >> 16) & 0xFF) == p.MaskId) return e.Index;
+    if (MaskIdAt(game.MaskBuffer[p.Rotation & 3], int64_t{x} - p.X + p.RotX,
+                 int64_t{y} - p.Y + p.RotY) == p.MaskId) {
+      return e.Index;
+    }
   }
   return -1;
 }
@@ -240,16 +228,6 @@ void StartDrag(Game& game, BoardHost& host, int32_t x, int32_t y) {
   game.Dragging = true;
 }
 
-void MoveGroup(Game& game, int32_t piece, int32_t dx, int32_t dy) {
-  const int32_t g = game.Pieces[piece].Group;
-  for (Piece& p : game.Pieces) {
-    if (p.Group == g) {
-      p.X += dx;
-      p.Y += dy;
-    }
-  }
-}
-
 void DragTo(Game& game, BoardHost& host, int32_t x, int32_t y) {
   const Piece& picked = game.Pieces[game.PickedPiece];
   const int32_t dx = x + game.DragDX - picked.X;
@@ -371,19 +349,7 @@ void RaiseSelection(Game& game) {
 }
 
 void ComputeSelectionBox(Game& game) {
-  int64_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
-  for (const Piece& p : game.Pieces) {
-    if (!p.Selected) continue;
-    x0 = std::min<int64_t>(x0, p.X);
-    y0 = std::min<int64_t>(y0, p.Y);
-    x1 = std::max<int64_t>(x1, int64_t{p.X} + p.RotW);
-    y1 = std::max<int64_t>(y1, int64_t{p.Y} + p.RotH);
-  }
-  if (x1 < x0) x0 = y0 = x1 = y1 = 0;
-  const int32_t side = game.Options.Emboss == EmbossStyle::kWood ? kWoodSide : 0;
-  game.DirtyBox = {static_cast<int32_t>(x0), static_cast<int32_t>(y0),
-                   static_cast<int32_t>(x1 - x0) + side, static_cast<int32_t>(y1 - y0) + side};
-  ClipDirtyBox(game);
+  SetDirtyBox(game, BoxOfPieces(game, [](const Piece& p) { return p.Selected != 0; }));
 }
 
 void PrepareSelectionDrag(Game& game, BoardHost& host) {
@@ -446,7 +412,7 @@ void DragSelectionTo(Game& game, BoardHost& host, int32_t x, int32_t y) {
     if (game.Pieces[e.Index].Selected) DrawPiece(game, buf, kWholeBuffer, e.Index);
   }
   const PixelRect both = UnionRect(old, game.DirtyRect);
-  if (both.Right >= both.Left && both.Bottom >= both.Top) host.Repaint(w, both);
+  if (!IsEmptyRect(both)) host.Repaint(w, both);
   MarkModified(game.Flags);
 }
 

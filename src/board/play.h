@@ -53,7 +53,4 @@ void SelectionToOtherWindow(Game& game, BoardHost& host);
 void GroupToOtherWindow(Game& game, BoardHost& host);
 void ShowBoardWindow(Game& game, BoardHost& host, int w);
 
-// Every piece of the group of piece moves by (dx, dy).
-void MoveGroup(Game& game, int32_t piece, int32_t dx, int32_t dy);
-
 }  // namespace orvik

@@ -11,7 +11,7 @@
 namespace orvik {
 namespace {
 
-using test::GameSpec;
+using test::GameSetup;
 using test::MakeGame;
 using test::RecordingHost;
 
@@ -24,13 +24,13 @@ TEST(ScatterPieces, SpreadGivesEveryLoosePieceItsOwnCellOnTheBoard) {
   // more columns than pieces, and a tall board where it rounds to none.
   for (const Case c :
        {Case{640, 480, 8}, Case{1200, 900, 9}, Case{4000, 150, 13}, Case{150, 4000, 13}}) {
-    GameSpec spec;
-    spec.BoardW = c.BoardW;
-    spec.BoardH = c.BoardH;
-    spec.Level = c.Level;
-    spec.Spread = true;
-    spec.Border = 1;
-    auto game = MakeGame(spec);
+    GameSetup setup;
+    setup.BoardW = c.BoardW;
+    setup.BoardH = c.BoardH;
+    setup.Level = c.Level;
+    setup.Spread = true;
+    setup.Border = 1;
+    auto game = MakeGame(setup);
     const Game& g = *game;
     std::set<std::pair<int32_t, int32_t>> cells;
     for (int32_t i = 0; i < g.PieceCount(); ++i) {
@@ -60,10 +60,10 @@ TEST(ScatterPieces, RandomScatterStaysWithinTheBoardLessTheMargin) {
 }
 
 TEST(ArrangeSelection, TenPiecesOnAThousandBySixHundredMakeFiveColumnsOfTwo) {
-  GameSpec spec;
-  spec.BoardW = 1000;
-  spec.BoardH = 600;
-  auto game = MakeGame(spec);
+  GameSetup setup;
+  setup.BoardW = 1000;
+  setup.BoardH = 600;
+  auto game = MakeGame(setup);
   Game& g = *game;
   ASSERT_GE(g.PieceCount(), 10);
   RecordingHost host;

@@ -12,24 +12,24 @@
 
 namespace orvik::test {
 
-std::unique_ptr<Game> MakeGame(const GameSpec& spec) {
+std::unique_ptr<Game> MakeGame(const GameSetup& setup) {
   auto game = std::make_unique<Game>();
   Game& g = *game;
   JigsawState& s = g.State;
-  s.Level = spec.Level;
-  s.BorderStyle = static_cast<uint8_t>(spec.Border);
-  s.Rotate = spec.Rotate ? 1 : 0;
-  s.SpreadOut = spec.Spread ? 1 : 0;
-  s.ImageW = spec.W;
-  s.ImageH = spec.H;
-  ChooseGrid(s, spec.W, spec.H);
-  g.Options.Emboss = spec.Emboss;
-  SetRandomState(spec.Seed);
+  s.Level = setup.Level;
+  s.BorderStyle = static_cast<uint8_t>(setup.Border);
+  s.Rotate = setup.Rotate ? 1 : 0;
+  s.SpreadOut = setup.Spread ? 1 : 0;
+  s.ImageW = setup.W;
+  s.ImageH = setup.H;
+  ChooseGrid(s, setup.W, setup.H);
+  g.Options.Emboss = setup.Emboss;
+  SetRandomState(setup.Seed);
   EngineHost quiet;
-  g.PictureBuffer[0] = MakeNoise(spec.W, spec.H, spec.Seed);
-  EXPECT_TRUE(CutPicture(s, g.Pieces, g.MaskBuffer[0], spec.Emboss, quiet));
+  g.PictureBuffer[0] = MakeNoise(setup.W, setup.H, setup.Seed);
+  EXPECT_TRUE(CutPicture(s, g.Pieces, g.MaskBuffer[0], setup.Emboss, quiet));
   EXPECT_TRUE(PrepareRotations(g));
-  EXPECT_TRUE(SetUpBoard(g, spec.BoardW, spec.BoardH));
+  EXPECT_TRUE(SetUpBoard(g, setup.BoardW, setup.BoardH));
   DealPieces(g);
   g.Flags.Started = true;
   g.Flags.JigLoaded = true;
@@ -46,7 +46,7 @@ bool FacePoint(Game& game, int32_t i, int32_t& x, int32_t& y) {
   int64_t best = -1;
   for (int32_t v = 0; v < p.RotH; ++v) {
     for (int32_t u = 0; u < p.RotW; ++u) {
-      if (((GetPixel(mask, p.RotX + u, p.RotY + v) >> 16) & 0xFF) != p.MaskId) continue;
+      if (MaskIdAt(mask, p.RotX + u, p.RotY + v) != p.MaskId) continue;
       if (HitTest(game, p.X + u, p.Y + v) != i) continue;
       const int64_t d =
           int64_t{2 * u - p.RotW} * (2 * u - p.RotW) + int64_t{2 * v - p.RotH} * (2 * v - p.RotH);

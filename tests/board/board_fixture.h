@@ -43,7 +43,7 @@ class RecordingHost : public BoardHost {
   int Solved = 0;
 };
 
-struct GameSpec {
+struct GameSetup {
   int32_t W = 240, H = 180;
   int Level = 8;  // 12 pieces of a 240 x 180 picture
   int Border = 0;
@@ -55,7 +55,7 @@ struct GameSpec {
 };
 
 // Cut, rotations, emboss, board buffers and the deal; the game is loaded and started.
-std::unique_ptr<Game> MakeGame(const GameSpec& spec);
+std::unique_ptr<Game> MakeGame(const GameSetup& setup);
 
 // A point of piece i's face in board coordinates where a click finds piece i (no other piece
 // lies over it there): the one nearest the middle of its box.

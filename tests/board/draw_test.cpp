@@ -9,14 +9,14 @@
 namespace orvik {
 namespace {
 
-using test::GameSpec;
+using test::GameSetup;
 using test::MakeGame;
 using test::RecordingHost;
 
 // Whether pixel (x, y) of the piece's box is a face pixel of piece i.
 bool IsFace(const Game& g, int32_t i, int32_t u, int32_t v) {
   const Piece& p = g.Pieces[i];
-  return ((GetPixel(g.MaskBuffer[p.Rotation], p.RotX + u, p.RotY + v) >> 16) & 0xFF) == p.MaskId;
+  return MaskIdAt(g.MaskBuffer[p.Rotation], p.RotX + u, p.RotY + v) == p.MaskId;
 }
 
 TEST(DrawPiece, ClipsToTheClipAndMovesTheSourceWithTheClippedEdge) {
@@ -61,9 +61,9 @@ TEST(DrawPiece, ClipsToTheClipAndMovesTheSourceWithTheClippedEdge) {
 
 TEST(DrawPiece, SelectedPiecesShowTheNegativeOfWhatTheyWouldShow) {
   for (EmbossStyle style : {EmbossStyle::kNone, EmbossStyle::kCardboard}) {
-    GameSpec spec;
-    spec.Emboss = style;
-    auto game = MakeGame(spec);
+    GameSetup setup;
+    setup.Emboss = style;
+    auto game = MakeGame(setup);
     Game& g = *game;
     Piece& p = g.Pieces[0];
     p.X = p.Y = 0;
@@ -85,9 +85,9 @@ TEST(DrawPiece, SelectedPiecesShowTheNegativeOfWhatTheyWouldShow) {
 }
 
 TEST(DrawPiece, WoodSidesHideBetweenJoinedNeighboursAndShowWhenApart) {
-  GameSpec spec;
-  spec.Emboss = EmbossStyle::kWood;
-  auto game = MakeGame(spec);
+  GameSetup setup;
+  setup.Emboss = EmbossStyle::kWood;
+  auto game = MakeGame(setup);
   Game& g = *game;
   RecordingHost host;
   for (int32_t i = 0; i < g.PieceCount(); ++i) test::PlaceAsSolved(g, i, 30, 20);

@@ -10,7 +10,7 @@
 namespace orvik {
 namespace {
 
-using test::GameSpec;
+using test::GameSetup;
 using test::MakeGame;
 using test::RecordingHost;
 
@@ -71,9 +71,9 @@ TEST(JoinDropped, ToleranceIsStrictInBothDirections) {
 
 TEST(JoinDropped, NeighbourInAnotherWindowOrRotationNeverJoins) {
   for (int variant = 0; variant < 3; ++variant) {
-    GameSpec spec;
-    spec.Rotate = true;
-    auto game = MakeGame(spec);
+    GameSetup setup;
+    setup.Rotate = true;
+    auto game = MakeGame(setup);
     Game& g = *game;
     RecordingHost host;
     const auto [a, n] = NeighbourPair(g);
@@ -128,30 +128,45 @@ TEST(JoinDropped, TheSmallerGroupMoves) {
   }
 }
 
-TEST(JoinDropped, OneDropJoinsOnlyTheFirstNeighbourUnlessAJoinedPieceChainsOn) {
+TEST(JoinDropped, EachPieceJoinsItsFirstNeighbourAndJoinedPiecesLaterInIndexOrderChainOn) {
   auto game = MakeGame({});
   Game& g = *game;
   RecordingHost host;
-  // Everything at its place except piece 0, dropped 1 pixel off: its first neighbour joins, and
-  // from there every piece chains on, as each newly joined piece later in index order brings
-  // its own neighbours.
+  // Everything at its place except piece 0, dropped 1 pixel off, so every neighbour is within
+  // tolerance. Each piece of the dropped group, in index order, takes only the first neighbour
+  // not yet in the group; a piece that joins and stands later in index order takes its own.
   for (int32_t i = 0; i < g.PieceCount(); ++i) test::PlaceAsSolved(g, i, 150, 100);
   g.Pieces[0].X += 1;
+  std::vector<uint8_t> expected(g.Pieces.size(), 0);
+  expected[0] = 1;
+  for (int32_t a = 0; a < g.PieceCount(); ++a) {
+    if (!expected[a]) continue;
+    for (int16_t n : g.Pieces[a].Neighbours) {
+      if (n >= 0 && !expected[n]) {
+        expected[n] = 1;
+        break;
+      }
+    }
+  }
   Drop(g, host, 0);
-  // Pieces earlier in index order than the piece that brought them in are not looked at
-  // again, so a chain can stop short of the whole picture; every join keeps id G.
   const int32_t gid = g.Pieces[0].Group;
+  EXPECT_EQ(gid, g.PieceCount() - 1) << "the dropped group, raised on pick-up, keeps its id";
   int32_t joined = 0;
-  for (const Piece& p : g.Pieces) joined += p.Group == gid;
-  EXPECT_GE(joined, 2);
-  EXPECT_EQ(static_cast<int32_t>(host.Sounds.size()), joined - 1 + (host.Solved ? 1 : 0));
+  for (int32_t i = 0; i < g.PieceCount(); ++i) {
+    const Piece& p = g.Pieces[i];
+    EXPECT_EQ(p.Group == gid, expected[i] == 1) << "piece " << i;
+    EXPECT_EQ(p.X, 150 + p.SrcX) << "piece " << i;
+    joined += p.Group == gid;
+  }
+  EXPECT_GE(joined, 3);
+  EXPECT_EQ(static_cast<int32_t>(host.Sounds.size()), joined - 1);
 }
 
 TEST(CheckCompleted, FiresOnceCentresAndNeedsEveryPieceUpright) {
-  GameSpec spec;
-  spec.Rotate = true;
-  spec.Border = 1;
-  auto game = MakeGame(spec);
+  GameSetup setup;
+  setup.Rotate = true;
+  setup.Border = 1;
+  auto game = MakeGame(setup);
   Game& g = *game;
   RecordingHost host;
   for (Piece& p : g.Pieces) {
@@ -213,9 +228,9 @@ TEST(StarSprite, FiveFramesOnAWhiteKey) {
 }
 
 TEST(ExpectedOffset, AgreesWithTheRotatedBoxesOfTheSolvedPicture) {
-  GameSpec spec;
-  spec.Rotate = true;
-  auto game = MakeGame(spec);
+  GameSetup setup;
+  setup.Rotate = true;
+  auto game = MakeGame(setup);
   Game& g = *game;
   const auto [a, n] = NeighbourPair(g);
   for (int r = 0; r < 4; ++r) {

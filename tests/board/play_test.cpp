@@ -14,7 +14,7 @@
 namespace orvik {
 namespace {
 
-using test::GameSpec;
+using test::GameSetup;
 using test::MakeGame;
 using test::RecordingHost;
 
@@ -36,8 +36,7 @@ TEST(HitTest, FindsTheTopPieceThroughTheMaskOnly) {
   int faces = 0;
   for (int32_t v = 0; v < p0.RotH; ++v) {
     for (int32_t u = 0; u < p0.RotW; ++u) {
-      const bool face =
-          ((GetPixel(g.MaskBuffer[0], p0.RotX + u, p0.RotY + v) >> 16) & 0xFF) == p0.MaskId;
+      const bool face = MaskIdAt(g.MaskBuffer[0], p0.RotX + u, p0.RotY + v) == p0.MaskId;
       if (!face) continue;
       ++faces;
       ASSERT_EQ(HitTest(g, p0.X + u, p0.Y + v), 0);
@@ -104,9 +103,9 @@ TEST(PlayControls, EveryChoiceWorksForEveryAction) {
   // their own, then as the move to the other board.
   for (const ButtonAndShift& choice : kControlChoices) {
     SCOPED_TRACE(testing::Message() << int(choice.Button) << "+" << int(choice.Shift));
-    GameSpec spec;
-    spec.Rotate = true;
-    auto game = MakeGame(spec);
+    GameSetup setup;
+    setup.Rotate = true;
+    auto game = MakeGame(setup);
     Game& g = *game;
     RecordingHost host;
     PlayControls& c = g.Options.Controls;
@@ -136,10 +135,10 @@ TEST(PlayControls, EveryChoiceWorksForEveryAction) {
 }
 
 TEST(RotateAt, TheFramePieceAndItsGroupNeverTurn) {
-  GameSpec spec;
-  spec.Rotate = true;
-  spec.Border = 1;
-  auto game = MakeGame(spec);
+  GameSetup setup;
+  setup.Rotate = true;
+  setup.Border = 1;
+  auto game = MakeGame(setup);
   Game& g = *game;
   RecordingHost host;
   const int32_t frame = g.FramePiece();
@@ -176,10 +175,10 @@ std::vector<int32_t> SelectedPieces(const Game& g) {
 }
 
 TEST(SelectInBand, AThirdMayStickOutAndBandsEitherWaySelectTheSame) {
-  GameSpec spec;
-  spec.BoardW = 900;
-  spec.BoardH = 700;
-  auto game = MakeGame(spec);
+  GameSetup setup;
+  setup.BoardW = 900;
+  setup.BoardH = 700;
+  auto game = MakeGame(setup);
   Game& g = *game;
   RecordingHost host;
   // Piece 0 alone in the middle of an empty stretch of board.

@@ -10,7 +10,7 @@
 namespace orvik {
 namespace {
 
-using test::GameSpec;
+using test::GameSetup;
 using test::MakeGame;
 using test::RecordingHost;
 
@@ -31,13 +31,13 @@ TEST(WholeGame, DraggingEveryPieceHomeJoinsThemAndSolvesThePictureOnce) {
     for (int border : {0, 1}) {
       SCOPED_TRACE(testing::Message()
                    << "emboss " << static_cast<int>(emboss) << " border " << border);
-      GameSpec spec;
-      spec.Emboss = emboss;
-      spec.Border = border;
-      spec.Spread = true;
-      spec.BoardW = 1200;
-      spec.BoardH = 900;
-      auto game = MakeGame(spec);
+      GameSetup setup;
+      setup.Emboss = emboss;
+      setup.Border = border;
+      setup.Spread = true;
+      setup.BoardW = 1200;
+      setup.BoardH = 900;
+      auto game = MakeGame(setup);
       Game& g = *game;
       ASSERT_GE(g.PieceCount(), 6);
       RecordingHost host;
@@ -79,13 +79,13 @@ TEST(WholeGame, DraggingEveryPieceHomeJoinsThemAndSolvesThePictureOnce) {
 }
 
 TEST(WholeGame, RotatedPiecesJoinOnlyInTheirRotationAndSolveOnlyUpright) {
-  GameSpec spec;
-  spec.Rotate = true;
-  spec.Spread = true;
-  spec.BoardW = 1200;
-  spec.BoardH = 900;
-  spec.Emboss = EmbossStyle::kPaper;
-  auto game = MakeGame(spec);
+  GameSetup setup;
+  setup.Rotate = true;
+  setup.Spread = true;
+  setup.BoardW = 1200;
+  setup.BoardH = 900;
+  setup.Emboss = EmbossStyle::kPaper;
+  auto game = MakeGame(setup);
   Game& g = *game;
   RecordingHost host;
   // Turn every piece to rotation 1 with the counter-clockwise control (Left + Ctrl) and the
@@ -124,11 +124,11 @@ TEST(WholeGame, RotatedPiecesJoinOnlyInTheirRotationAndSolveOnlyUpright) {
 
 TEST(WholeGame, DragsAndRotationsKeepTheWindowEqualToARedraw) {
   for (EmbossStyle emboss : {EmbossStyle::kPaper, EmbossStyle::kFatCard, EmbossStyle::kWood}) {
-    GameSpec spec;
-    spec.Emboss = emboss;
-    spec.Rotate = true;
-    spec.Level = 7;
-    auto game = MakeGame(spec);
+    GameSetup setup;
+    setup.Emboss = emboss;
+    setup.Rotate = true;
+    setup.Level = 7;
+    auto game = MakeGame(setup);
     Game& g = *game;
     RecordingHost host;
     for (int32_t i = 0; i < g.PieceCount(); i += 2) {
