@@ -11,6 +11,7 @@
 #include "app/formats/bmp_codec.h"
 #include "app/formats/file_bytes.h"
 #include "app/formats/jpeg_codec.h"
+#include "app/formats/picture_file.h"
 #include "core/random.h"
 #include "cutter/cutter.h"
 #include "cutter/emboss.h"
@@ -94,12 +95,8 @@ int Run(int argc, char** argv) {
   }
   if (picturePath.empty()) return Fail("no picture given");
 
-  auto bytes = ReadFileBytes(picturePath);
-  if (!bytes) return Fail(bytes.error().Message);
-  auto picture = IsJfifFile(*bytes) || (bytes->size() > 2 && (*bytes)[0] == 0xFF)
-                     ? DecodeJpeg(*bytes)
-                     : DecodeBmp(*bytes);
-  if (!picture) return Fail(picturePath + ": " + picture.error().Message);
+  auto picture = ReadPictureFile(picturePath);
+  if (!picture) return Fail(picture.error().Message);
 
   JigsawState s;
   s.Level = static_cast<int32_t>(level);

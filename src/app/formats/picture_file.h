@@ -1,0 +1,13 @@
+// A picture file of either kind the program reads: JPEG or BMP, told apart by its content.
+#pragma once
+
+#include <string>
+
+#include "core/result.h"
+#include "cutter/image_buffer.h"
+
+namespace orvik {
+
+Result<ImageBuffer> ReadPictureFile(const std::string& path);
+
+}  // namespace orvik

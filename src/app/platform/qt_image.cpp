@@ -1,0 +1,37 @@
+#include "app/platform/qt_image.h"
+
+#include <cstring>
+
+namespace orvik {
+
+QImage ToQImage(const ImageBuffer& buf) {
+  if (buf.Width <= 0 || buf.Height <= 0) return QImage();
+  // The buffer's bytes are blue-green-red; Qt's BGR888 is exactly that order.
+  QImage wrapped(buf.Bits, buf.Width, buf.Height, buf.Stride, QImage::Format_BGR888);
+  return wrapped.copy();
+}
+
+QPixmap ToPixmap(const ImageBuffer& buf, int32_t top, int32_t height, ColorValue key) {
+  if (buf.Width <= 0 || top < 0 || height <= 0 || top + height > buf.Height) return QPixmap();
+  QImage image(buf.Width, height, QImage::Format_ARGB32);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* p = RowPtr(buf, top + y);
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < buf.Width; ++x, p += 3) {
+      out[x] = ReadColor(p) == key ? qRgba(0, 0, 0, 0) : qRgb(p[2], p[1], p[0]);
+    }
+  }
+  return QPixmap::fromImage(image);
+}
+
+bool FromQImage(ImageBuffer& buf, const QImage& image) {
+  if (image.isNull()) return false;
+  const QImage rgb = image.convertToFormat(QImage::Format_BGR888);
+  if (!CreateBuffer(buf, rgb.width(), rgb.height())) return false;
+  for (int y = 0; y < rgb.height(); ++y) {
+    std::memcpy(RowPtr(buf, y), rgb.constScanLine(y), static_cast<size_t>(rgb.width()) * 3);
+  }
+  return true;
+}
+
+}  // namespace orvik

@@ -1,0 +1,23 @@
+// Pictures between the engine's buffers and Qt.
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+
+#include "cutter/image_buffer.h"
+
+namespace orvik {
+
+// A copy of the buffer as a Qt picture (the buffer may be freed afterwards).
+QImage ToQImage(const ImageBuffer& buf);
+// A copy of rows [top, top + height) of the buffer; key-coloured pixels become transparent
+// when a key is given (transparent choice pictures).
+QPixmap ToPixmap(const ImageBuffer& buf, int32_t top, int32_t height, ColorValue key = -1);
+// The picture as a 24-bit buffer; false when it is empty or too large.
+bool FromQImage(ImageBuffer& buf, const QImage& image);
+
+inline ColorValue ToColorValue(const QColor& c) {
+  return RGB(c.red(), c.green(), c.blue());
+}
+
+}  // namespace orvik

@@ -1,0 +1,360 @@
+#include "library/artwork.h"
+
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QRadialGradient>
+#include <QTransform>
+#include <array>
+#include <cmath>
+
+#include "app/platform/qt_image.h"
+#include "library/choice_pictures.h"
+#include "library/thumbnails.h"
+
+namespace orvik {
+namespace {
+
+// The set's palette.
+const QColor kInk(52, 73, 94);
+const QColor kAccent(47, 111, 181);
+const QColor kLeaf(63, 155, 90);
+const QColor kSun(240, 138, 36);
+// Drawings avoid pure white, which is the transparent key of the choice pictures.
+const QColor kPaper(252, 252, 250);
+
+// One edge of a piece from (0, 0) to (1, 0); its tab bulges towards negative y.
+using EdgeShape = void (*)(QPainterPath&, const QTransform&);
+
+void CubicTo(QPainterPath& p, const QTransform& t, double x1, double y1, double x2, double y2,
+             double x, double y) {
+  p.cubicTo(t.map(QPointF(x1, y1)), t.map(QPointF(x2, y2)), t.map(QPointF(x, y)));
+}
+void LineTo(QPainterPath& p, const QTransform& t, double x, double y) {
+  p.lineTo(t.map(QPointF(x, y)));
+}
+
+void ClassicEdge(QPainterPath& p, const QTransform& t) {
+  LineTo(p, t, 0.36, 0);
+  CubicTo(p, t, 0.43, 0, 0.43, -0.05, 0.4, -0.1);
+  CubicTo(p, t, 0.33, -0.21, 0.38, -0.31, 0.5, -0.31);
+  CubicTo(p, t, 0.62, -0.31, 0.67, -0.21, 0.6, -0.1);
+  CubicTo(p, t, 0.57, -0.05, 0.57, 0, 0.64, 0);
+  LineTo(p, t, 1, 0);
+}
+
+void ModernEdge(QPainterPath& p, const QTransform& t) {
+  CubicTo(p, t, 0.12, 0.03, 0.24, 0.03, 0.33, 0);
+  CubicTo(p, t, 0.38, -0.02, 0.33, -0.1, 0.33, -0.17);
+  CubicTo(p, t, 0.33, -0.3, 0.67, -0.3, 0.67, -0.17);
+  CubicTo(p, t, 0.67, -0.1, 0.62, -0.02, 0.67, 0);
+  CubicTo(p, t, 0.76, 0.03, 0.88, 0.03, 1, 0);
+}
+
+void CurlEdge(QPainterPath& p, const QTransform& t) {
+  LineTo(p, t, 0.3, 0);
+  CubicTo(p, t, 0.46, 0, 0.28, -0.3, 0.52, -0.32);
+  CubicTo(p, t, 0.76, -0.34, 0.78, -0.12, 0.64, -0.12);
+  CubicTo(p, t, 0.56, -0.12, 0.55, -0.2, 0.61, -0.2);
+  CubicTo(p, t, 0.57, -0.26, 0.5, -0.16, 0.56, -0.06);
+  CubicTo(p, t, 0.6, 0, 0.64, 0, 0.72, 0);
+  LineTo(p, t, 1, 0);
+}
+
+void ArtisticEdge(QPainterPath& p, const QTransform& t) {
+  CubicTo(p, t, 0.1, 0.06, 0.22, -0.06, 0.32, 0.01);
+  CubicTo(p, t, 0.4, 0.06, 0.36, -0.12, 0.3, -0.18);
+  CubicTo(p, t, 0.26, -0.3, 0.5, -0.36, 0.58, -0.26);
+  CubicTo(p, t, 0.66, -0.17, 0.58, -0.08, 0.62, -0.02);
+  CubicTo(p, t, 0.72, 0.08, 0.86, -0.05, 1, 0);
+}
+
+constexpr std::array<EdgeShape, kShapeStyleCount> kEdges = {ClassicEdge, ModernEdge, CurlEdge,
+                                                            ArtisticEdge};
+
+// A piece with its body in rect: tabs out at the top and bottom, in at the left and right.
+QPainterPath PiecePath(int style, const QRectF& body) {
+  const EdgeShape edge = kEdges[style];
+  QPainterPath path(body.topLeft());
+  const double w = body.width();
+  const double h = body.height();
+  // Each edge's frame: origin at its start, x along the edge, y pointing into the piece.
+  // A negative scale of y makes the tab point inwards.
+  const struct {
+    QPointF origin;
+    double angle;
+    double length;
+    bool out;
+  } sides[4] = {{body.topLeft(), 0, w, true},
+                {body.topRight(), 90, h, false},
+                {body.bottomRight(), 180, w, true},
+                {body.bottomLeft(), 270, h, false}};
+  for (const auto& s : sides) {
+    QTransform t;
+    t.translate(s.origin.x(), s.origin.y());
+    t.rotate(s.angle);
+    t.scale(s.length, s.out ? s.length : -s.length);
+    edge(path, t);
+  }
+  path.closeSubpath();
+  return path;
+}
+
+// A small landscape: sky, sun, hills and a lake. The sample pieces and the miniatures of the
+// border and mix pictures all show it, so the set reads as one.
+void PaintLandscape(QPainter& p, const QRectF& r) {
+  p.save();
+  p.setClipRect(r);
+  QLinearGradient sky(r.topLeft(), r.bottomLeft());
+  sky.setColorAt(0, QColor(86, 156, 222));
+  sky.setColorAt(0.55, QColor(250, 200, 140));
+  p.fillRect(r, sky);
+  const double w = r.width();
+  const double h = r.height();
+  QRadialGradient sun(r.left() + 0.62 * w, r.top() + 0.38 * h, 0.2 * w);
+  sun.setColorAt(0, QColor(255, 236, 150));
+  sun.setColorAt(0.45, kSun);
+  sun.setColorAt(1, QColor(240, 138, 36, 0));
+  p.setPen(Qt::NoPen);
+  p.setBrush(sun);
+  p.drawEllipse(QPointF(r.left() + 0.62 * w, r.top() + 0.38 * h), 0.2 * w, 0.2 * w);
+  auto hill = [&](double y0, double amp, double phase, const QColor& c) {
+    QPainterPath path(QPointF(r.left(), r.bottom()));
+    for (int i = 0; i <= 40; ++i) {
+      const double x = r.left() + w * i / 40.0;
+      path.lineTo(x, r.top() + h * (y0 + amp * std::sin(phase + 6.0 * i / 40.0)));
+    }
+    path.lineTo(r.right(), r.bottom());
+    path.closeSubpath();
+    p.setBrush(c);
+    p.drawPath(path);
+  };
+  hill(0.55, 0.06, 0.5, QColor(102, 140, 160));
+  hill(0.64, 0.05, 2.0, kLeaf);
+  hill(0.74, 0.04, 4.0, QColor(44, 118, 70));
+  QLinearGradient lake(r.left(), r.top() + 0.84 * h, r.left(), r.bottom());
+  lake.setColorAt(0, QColor(70, 130, 190));
+  lake.setColorAt(1, QColor(30, 80, 140));
+  p.setBrush(lake);
+  p.drawRect(QRectF(r.left(), r.top() + 0.84 * h, w, 0.16 * h));
+  p.restore();
+}
+
+QImage NewImage(int w, int h, const QColor& fill) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(fill);
+  return image;
+}
+
+ImageBuffer ToBuffer(const QImage& image) {
+  ImageBuffer buf;
+  FromQImage(buf, image);
+  return buf;
+}
+
+QImage DrawSavedMark() {
+  QImage image = NewImage(kMarkSize, kMarkSize, kPaper);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kAccent);
+  p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+  // A floppy disk: the label and the shutter.
+  p.setBrush(kPaper);
+  p.drawRect(QRectF(4, 2.5, 8, 5));
+  p.setBrush(kInk);
+  p.drawRect(QRectF(5, 10, 6, 4));
+  return image;
+}
+
+QImage DrawShapeMasks() {
+  QImage image = NewImage(kMaskCellPitch * kShapeStyleCount + 1, kSampleH, Qt::black);
+  QPainter p(&image);
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::white);  // no antialiasing: the mask is black and white only
+  for (int s = 0; s < kShapeStyleCount; ++s) {
+    const double x = kMaskCellPitch * s + 1;
+    p.drawPath(PiecePath(s, QRectF(x + 30, 32, 104, 104)));
+  }
+  return image;
+}
+
+QImage DrawSampleBackground() {
+  QImage image = NewImage(kSampleW, kSampleH, kPaper);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  PaintLandscape(p, QRectF(0, 0, kSampleW, kSampleH));
+  return image;
+}
+
+// A rounded miniature picture with piece seams, as on the border and mix pictures.
+void PaintMiniature(QPainter& p, const QRectF& r, int cols, int rows) {
+  PaintLandscape(p, r);
+  p.setPen(QPen(QColor(255, 255, 255, 170), 1));
+  for (int c = 1; c < cols; ++c) {
+    const double x = r.left() + r.width() * c / cols;
+    p.drawLine(QPointF(x, r.top()), QPointF(x, r.bottom()));
+  }
+  for (int y = 1; y < rows; ++y) {
+    const double yy = r.top() + r.height() * y / rows;
+    p.drawLine(QPointF(r.left(), yy), QPointF(r.right(), yy));
+  }
+}
+
+QImage DrawBorders() {
+  QImage image = NewImage(101, 50, Qt::white);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  PaintMiniature(p, QRectF(5, 8, 40, 34), 4, 3);
+  // With a border: the frame is one piece around the picture.
+  p.setPen(Qt::NoPen);
+  p.setBrush(kInk);
+  p.drawRoundedRect(QRectF(51 + 3, 6, 44, 38), 3, 3);
+  PaintMiniature(p, QRectF(51 + 8, 11, 34, 28), 3, 2);
+  return image;
+}
+
+QImage DrawMix() {
+  QImage image = NewImage(101, 50, Qt::white);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor colors[3] = {kAccent, kLeaf, kSun};
+  // Scattered: pieces on top of each other at odd angles.
+  const struct {
+    double x, y, angle;
+  } scattered[6] = {{14, 14, 20}, {31, 12, -15}, {22, 26, 40},
+                    {36, 32, 10}, {12, 35, -30}, {28, 40, 65}};
+  for (int i = 0; i < 6; ++i) {
+    p.save();
+    p.translate(scattered[i].x, scattered[i].y);
+    p.rotate(scattered[i].angle);
+    p.setPen(QPen(kInk, 0.8));
+    p.setBrush(colors[i % 3]);
+    p.drawPath(PiecePath(0, QRectF(-6, -6, 12, 12)));
+    p.restore();
+  }
+  // Spread out: every piece on its own, in rows.
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      p.setPen(QPen(kInk, 0.8));
+      p.setBrush(colors[(r + c) % 3]);
+      p.drawPath(PiecePath(0, QRectF(51 + 7 + 15 * c, 7 + 15 * r, 7, 7)));
+    }
+  }
+  return image;
+}
+
+void ArrowHead(QPainter& p, const QPointF& tip, double angleDegrees, double size,
+               const QColor& color) {
+  QTransform t;
+  t.translate(tip.x(), tip.y());
+  t.rotate(angleDegrees);
+  QPolygonF head;
+  head << t.map(QPointF(0, 0)) << t.map(QPointF(-size, -size * 0.6))
+       << t.map(QPointF(-size, size * 0.6));
+  p.setPen(Qt::NoPen);
+  p.setBrush(color);
+  p.drawPolygon(head);
+}
+
+QImage DrawRotation() {
+  QImage image = NewImage(56, 56, Qt::white);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.save();
+  p.translate(28, 28);
+  p.rotate(-18);
+  p.setPen(QPen(kInk, 1));
+  p.setBrush(kAccent);
+  p.drawPath(PiecePath(0, QRectF(-11, -11, 22, 22)));
+  p.restore();
+  // A circular arrow around the piece.
+  p.setPen(QPen(kSun, 3, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  const QRectF ring(5, 5, 46, 46);
+  p.drawArc(ring, 100 * 16, 250 * 16);
+  // The arc runs anticlockwise and ends at -10 degrees; the head continues it upwards.
+  const double end = -10 * M_PI / 180;
+  const QPointF tangent(-std::sin(end), -std::cos(end));
+  const QPointF endPoint(28 + 23 * std::cos(end), 28 - 23 * std::sin(end));
+  ArrowHead(p, endPoint + 5 * tangent, std::atan2(tangent.y(), tangent.x()) * 180 / M_PI, 8, kSun);
+  return image;
+}
+
+QImage DrawFitToScreen() {
+  QImage image = NewImage(56, 56, Qt::white);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  // A screen on its stand with the picture filling it.
+  p.setPen(Qt::NoPen);
+  p.setBrush(kInk);
+  p.drawRoundedRect(QRectF(3, 7, 50, 34), 3, 3);
+  p.drawRect(QRectF(24, 41, 8, 6));
+  p.drawRoundedRect(QRectF(16, 46, 24, 4), 2, 2);
+  PaintLandscape(p, QRectF(6, 10, 44, 28));
+  p.setPen(QPen(kPaper, 2, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(14, 24), QPointF(42, 24));
+  ArrowHead(p, QPointF(10, 24), 180, 6, kPaper);
+  ArrowHead(p, QPointF(46, 24), 0, 6, kPaper);
+  return image;
+}
+
+}  // namespace
+
+const BuiltInPictures& BuiltIn() {
+  static const BuiltInPictures pictures = [] {
+    BuiltInPictures b;
+    b.SavedMark = ToBuffer(DrawSavedMark());
+    b.ShapeMasks = ToBuffer(DrawShapeMasks());
+    b.SampleBackground = ToBuffer(DrawSampleBackground());
+    b.Borders = ToBuffer(DrawBorders());
+    b.Mix = ToBuffer(DrawMix());
+    b.Rotation = ToBuffer(DrawRotation());
+    b.FitToScreen = ToBuffer(DrawFitToScreen());
+    return b;
+  }();
+  return pictures;
+}
+
+QIcon ButtonGlyph(Glyph glyph) {
+  QPixmap pix(20, 20);
+  pix.fill(Qt::transparent);
+  QPainter p(&pix);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPen pen(kAccent, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  p.setBrush(Qt::NoBrush);
+  switch (glyph) {
+    case Glyph::kOk:
+      pen.setColor(kLeaf);
+      p.setPen(pen);
+      p.drawPolyline(QPolygonF({QPointF(4, 10.5), QPointF(8.5, 15), QPointF(16, 5.5)}));
+      break;
+    case Glyph::kCancel:
+      pen.setColor(QColor(196, 64, 52));
+      p.setPen(pen);
+      p.drawLine(QPointF(5, 5), QPointF(15, 15));
+      p.drawLine(QPointF(15, 5), QPointF(5, 15));
+      break;
+    case Glyph::kHelp: {
+      p.setPen(QPen(kAccent, 1.8));
+      p.drawEllipse(QRectF(2, 2, 16, 16));
+      QFont font = p.font();
+      font.setBold(true);
+      font.setPixelSize(12);
+      p.setFont(font);
+      p.drawText(QRectF(2, 2, 16, 16), Qt::AlignCenter, "?");
+      break;
+    }
+    case Glyph::kDownload:
+      p.setPen(pen);
+      p.drawLine(QPointF(10, 3), QPointF(10, 13));
+      p.drawPolyline(QPolygonF({QPointF(5.5, 9), QPointF(10, 13.5), QPointF(14.5, 9)}));
+      p.drawLine(QPointF(4, 17), QPointF(16, 17));
+      break;
+  }
+  return QIcon(pix);
+}
+
+}  // namespace orvik

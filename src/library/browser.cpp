@@ -1,0 +1,651 @@
+#include "library/browser.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <system_error>
+
+#include "app/formats/jigsaw_file.h"
+#include "app/formats/saved_game.h"
+#include "app/platform/message_box.h"
+#include "app/platform/qt_image.h"
+#include "lang/language.h"
+#include "library/artwork.h"
+#include "library/browser_rules.h"
+
+namespace orvik {
+namespace {
+
+constexpr int kPreviewW = 240;
+constexpr int kPreviewH = 180;
+constexpr int kButtonW = 112;
+constexpr int kButtonH = 34;
+constexpr int kIconSpacing = 8;
+constexpr int kCacheIndexRole = Qt::UserRole;
+const char kAutoSaveName[] = "autosaved";
+
+std::string LangText(const char* key) {
+  return GetLangText(LangSection::kLoadSaveForm, key);
+}
+QString QLangText(const char* key) {
+  return QString::fromStdString(LangText(key));
+}
+std::string Formatted(const char* key, const std::string& argument) {
+  return FormatLangText(LangText(key), {argument});
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+// The name after the last folder separator of any kind.
+std::string BaseName(const std::string& path) {
+  const size_t cut = path.find_last_of("/\\:");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string Caption(const QListWidgetItem* item) {
+  return item->text().toStdString();
+}
+
+// A thumbnail as a list icon. The selected look is the same picture in a frame of the
+// highlight colour, instead of the style's tint, which hides the picture.
+QIcon ThumbIcon(const ImageBuffer& thumb, const QColor& highlight) {
+  const QPixmap normal = QPixmap::fromImage(ToQImage(thumb));
+  QPixmap selected = normal;
+  QPainter p(&selected);
+  p.setPen(QPen(highlight, 4));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRectF(2, 2, selected.width() - 4, selected.height() - 4));
+  p.end();
+  QIcon icon(normal);
+  icon.addPixmap(selected, QIcon::Selected);
+  return icon;
+}
+
+}  // namespace
+
+TF_DirViewOrvik::TF_DirViewOrvik(const FileNames& names, const ProgramFlags& flags,
+                                 QWidget* parent)
+    : QDialog(parent), names_(names), flags_(flags) {
+  setObjectName("F_DirViewOrvik");
+  face_ = ToColorValue(palette().color(QPalette::Button));
+  CopyFromBitmap(savedMark_, ViewOf(BuiltIn().SavedMark));
+  CreateBuffer(previewPicture_, kPreviewW, kPreviewH);
+  highlight_ = palette().color(QPalette::Active, QPalette::Highlight);
+  icons_.push_back(ThumbIcon(cache_.Picture(0), highlight_));
+
+  PC_Pages = new QTabWidget(this);
+  TS_Jigs = new QWidget;
+  TS_Games = new QWidget;
+  TS_Level = new LevelPage(Records, face_, nullptr);
+  PC_Pages->addTab(TS_Jigs, QString());
+  PC_Pages->addTab(TS_Games, QString());
+  PC_Pages->addTab(TS_Level, QString());
+
+  LV_Jigs = new QListWidget;
+  LV_Games = new QListWidget;
+  ConfigureList(LV_Jigs);
+  ConfigureList(LV_Games);
+  auto* jigsLayout = new QVBoxLayout(TS_Jigs);
+  jigsLayout->setContentsMargins(10, 8, 10, 8);
+  jigsLayout->addWidget(LV_Jigs);
+  L_FileNameCap = new QLabel;
+  E_FileName = new QLineEdit;
+  auto* gamesLayout = new QVBoxLayout(TS_Games);
+  gamesLayout->setContentsMargins(10, 8, 10, 10);
+  gamesLayout->addWidget(LV_Games);
+  auto* nameRow = new QHBoxLayout;
+  nameRow->addWidget(L_FileNameCap);
+  nameRow->addWidget(E_FileName, 1);
+  gamesLayout->addLayout(nameRow);
+
+  B_Ok = new QPushButton(ButtonGlyph(Glyph::kOk), QString(), this);
+  B_Ok->setDefault(true);
+  B_Cancel = new QPushButton(ButtonGlyph(Glyph::kCancel), QString(), this);
+  B_Extra = new QPushButton(ButtonGlyph(Glyph::kDownload), QString(), this);
+  B_Help = new QPushButton(ButtonGlyph(Glyph::kHelp), QString(), this);
+  // The download and help windows come later; a button that does nothing is not shown.
+  B_Extra->hide();
+  B_Help->hide();
+
+  JigsMenu = new QMenu(this);
+  PMI_JigsOpen = JigsMenu->addAction(QString());
+  PMI_JigsDel = JigsMenu->addAction(QString());
+  GamesMenu = new QMenu(this);
+  PMI_GamesOpen = GamesMenu->addAction(QString());
+  PMI_GamesDel = GamesMenu->addAction(QString());
+  GamesMenu->addSeparator();
+  PMI_GamesDelAll = GamesMenu->addAction(QString());
+
+  T_AddItem = new QTimer(this);
+  T_AddItem->setInterval(100);
+
+  connect(B_Ok, &QPushButton::clicked, this, &TF_DirViewOrvik::OkClicked);
+  connect(B_Cancel, &QPushButton::clicked, this, &TF_DirViewOrvik::reject);
+  connect(PC_Pages, &QTabWidget::currentChanged, this, &TF_DirViewOrvik::PageChanged);
+  connect(T_AddItem, &QTimer::timeout, this, &TF_DirViewOrvik::ThumbnailTick);
+  connect(TS_Level, &LevelPage::OkAllowed, B_Ok, &QPushButton::setEnabled);
+  for (QListWidget* list : {LV_Jigs, LV_Games}) {
+    connect(list, &QListWidget::itemClicked, this, [this, list] { ItemChosen(list); });
+    connect(list, &QListWidget::itemDoubleClicked, this, [this, list] {
+      ItemChosen(list);
+      OkClicked();
+    });
+    connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& at) {
+      UpdateMenus();
+      (list == LV_Jigs ? JigsMenu : GamesMenu)->popup(list->viewport()->mapToGlobal(at));
+    });
+  }
+  connect(PMI_JigsOpen, &QAction::triggered, this, &TF_DirViewOrvik::OkClicked);
+  connect(PMI_GamesOpen, &QAction::triggered, this, &TF_DirViewOrvik::OkClicked);
+  connect(PMI_JigsDel, &QAction::triggered, this, &TF_DirViewOrvik::DeleteSelected);
+  connect(PMI_GamesDel, &QAction::triggered, this, &TF_DirViewOrvik::DeleteSelected);
+  connect(PMI_GamesDelAll, &QAction::triggered, this, &TF_DirViewOrvik::DeleteAllGames);
+
+  // Room for three thumbnails a row.
+  const int listMinW = 3 * (kThumbW + 2 * kIconSpacing) + 22 + 40;
+  LV_Jigs->setMinimumWidth(listMinW);
+  LV_Games->setMinimumWidth(listMinW);
+
+  QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+  FitArea = screen ? screen->size() : QSize(1280, 800);
+  const QSize full = screen ? screen->size() : work.size();
+  QSize size(1024, 768);
+  if (full.width() <= 1024 || full.height() <= 768) size = QSize(full.width(), full.height() - 34);
+  // Within the work area, with room for the window frame.
+  resize(std::min(size.width(), work.width()), std::min(size.height(), work.height() - 34));
+  move(work.left() + std::max(0, (work.width() - width()) / 2),
+       work.top() + std::max(0, (work.height() - height()) / 2));
+
+  ApplyLanguage();
+  TS_Level->EnableChoices(false);
+}
+
+TF_DirViewOrvik::~TF_DirViewOrvik() {
+  T_AddItem->stop();
+}
+
+void TF_DirViewOrvik::ConfigureList(QListWidget* list) {
+  list->setViewMode(QListView::IconMode);
+  list->setIconSize(QSize(kThumbW, kThumbH));
+  list->setGridSize(QSize(kThumbW + 2 * kIconSpacing, kThumbH + 40));
+  list->setSpacing(0);
+  list->setMovement(QListView::Static);
+  list->setResizeMode(QListView::Adjust);
+  list->setWordWrap(true);
+  list->setUniformItemSizes(true);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setContextMenuPolicy(Qt::CustomContextMenu);
+  // The selection stays visible while another control has the focus.
+  QPalette pal = list->palette();
+  pal.setColor(QPalette::Inactive, QPalette::Highlight,
+               pal.color(QPalette::Active, QPalette::Highlight));
+  pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
+               pal.color(QPalette::Active, QPalette::HighlightedText));
+  list->setPalette(pal);
+  list->installEventFilter(this);
+}
+
+void TF_DirViewOrvik::ApplyLanguage() {
+  B_Cancel->setText(QString::fromStdString(GetLangText(LangSection::kAll, "B_Cancel")));
+  std::string extra = LangText("B_Extra");
+  for (size_t at = extra.find("$D"); at != std::string::npos; at = extra.find("$D", at + 1)) {
+    extra.replace(at, 2, "\n");
+  }
+  B_Extra->setText(QString::fromStdString(extra));
+  PC_Pages->setTabText(0, QLangText("TS_Jigs"));
+  PC_Pages->setTabText(1, QLangText("TS_Games"));
+  PC_Pages->setTabText(2, QLangText("TS_Level"));
+  L_FileNameCap->setText(QLangText("L_FileNameCap"));
+  PMI_JigsOpen->setText(QLangText("PMI_JigsOpen"));
+  PMI_JigsDel->setText(QLangText("PMI_JigsDel"));
+  PMI_GamesOpen->setText(QLangText("PMI_GamesOpen"));
+  PMI_GamesDel->setText(QLangText("PMI_GamesDel"));
+  PMI_GamesDelAll->setText(QLangText("PMI_GamesDelAll"));
+  TS_Level->ApplyLanguage();
+  SetOkCaption();
+  setWindowTitle(QLangText(BrowserMode == BrowserModes::kSave ? "Cap_Save" : "Cap_Load"));
+}
+
+void TF_DirViewOrvik::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  LayOut();
+}
+
+void TF_DirViewOrvik::LayOut() {
+  const int pageW = width() - 8 - 16 - kButtonW - 16;
+  const int pageH = height() - 16;
+  PC_Pages->setGeometry(8, 8, pageW, pageH);
+  // Buttons stand down the right-hand side, bottom-aligned with the pages, 24 pixels apart.
+  int bottom = 8 + pageH - 32;
+  const int left = PC_Pages->geometry().right() + 1 + 16;
+  for (QPushButton* b : {B_Help, B_Extra, B_Cancel, B_Ok}) {
+    if (b->isHidden()) continue;
+    const int h = b == B_Extra ? kButtonH + 16 : kButtonH;
+    b->setGeometry(left, bottom - h, kButtonW, h);
+    bottom -= h + 24;
+  }
+}
+
+void TF_DirViewOrvik::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  Activate();
+}
+
+void TF_DirViewOrvik::Activate() {
+  Records.SelectionKind = 0;
+  const bool open = BrowserMode == BrowserModes::kOpen;
+  PC_Pages->setTabVisible(0, open);
+  PC_Pages->setTabVisible(1, true);
+  PC_Pages->setTabVisible(2, open);
+  if (open) {
+    const bool existing = !SelectedPath.empty() && FileExists(SelectedPath);
+    const bool savedGame = LowerAscii(ExtensionOf(SelectedPath)) == names_.SaveExt;
+    if (existing && !savedGame && flags_.JigLoaded) {
+      PC_Pages->setCurrentIndex(2);
+    } else if (savedGame) {
+      PC_Pages->setCurrentIndex(1);
+    } else {
+      PC_Pages->setCurrentIndex(0);
+    }
+    if (!SelectedPath.empty()) E_FileName->setText(QString::fromStdString(BaseName(SelectedPath)));
+  } else {
+    PC_Pages->setCurrentIndex(1);
+  }
+  SetOkCaption();
+  TS_Level->L_Comment->hide();
+  RefreshAutoSaveThumb();
+
+  if (open) {
+    setWindowTitle(QLangText("Cap_Load"));
+    FillLists();
+    if (!flags_.JigLoaded) {
+      TS_Level->EnableChoices(false);
+      HidePreview();
+    }
+    B_Ok->setEnabled(ShowSelection());
+    L_FileNameCap->hide();
+    E_FileName->hide();
+  } else {
+    setWindowTitle(QLangText("Cap_Save"));
+    FillLists();
+    const std::string& current = names_.sSolve.empty() ? names_.sJig : names_.sSolve;
+    E_FileName->setText(QString::fromStdString(WithoutExtension(BaseName(current))));
+    TS_Level->GB_PieceSize->setTitle(QString::fromStdString(
+        Formatted("L_PieceNum", std::to_string(CurrentGame.TotalTileNum))));
+    if (CurrentGame.Thumbnail && CurrentGame.Thumbnail->Width > 0) {
+      DrawPreview(previewPicture_, &savedMark_, face_, *CurrentGame.Thumbnail);
+      CopyFromBitmap(PreviewBuffer, ViewOf(*CurrentGame.Thumbnail));
+      TS_Level->I_Thumb->setPixmap(ToPixmap(previewPicture_, 0, kPreviewH));
+    }
+    TS_Level->EnableChoices(false);
+    TS_Level->I_Thumb->show();
+    B_Ok->setEnabled(true);
+    L_FileNameCap->show();
+    E_FileName->show();
+    E_FileName->setFocus();
+    E_FileName->selectAll();
+  }
+}
+
+void TF_DirViewOrvik::RefreshAutoSaveThumb() {
+  // The automatic save changes during play; its thumbnail is the one made again.
+  const int index = cache_.Find(std::string(kAutoSaveName) + names_.SaveExt);
+  if (index < 0) return;
+  auto header = ReadSavedGameHeader(names_.AutoSaveFile);
+  if (!header) return;
+  cache_.Replace(index, BuildThumbnail(header->Preview, &savedMark_));
+  icons_[index] = ThumbIcon(cache_.Picture(index), highlight_);
+  for (QListWidget* list : {LV_Jigs, LV_Games}) {
+    for (int i = 0; i < list->count(); ++i) {
+      QListWidgetItem* item = list->item(i);
+      if (item->data(kCacheIndexRole).toInt() == index) item->setIcon(icons_[index]);
+    }
+  }
+}
+
+void TF_DirViewOrvik::SetOkCaption() {
+  const char* key = "B_Open";
+  if (BrowserMode == BrowserModes::kSave) {
+    key = "B_Save";
+  } else if (PC_Pages->currentIndex() == 0) {
+    key = "B_Next";
+  }
+  B_Ok->setText(QLangText(key));
+}
+
+void TF_DirViewOrvik::PageChanged() {
+  SetOkCaption();
+}
+
+void TF_DirViewOrvik::HidePreview() {
+  TS_Level->I_Thumb->hide();
+  TS_Level->GB_PieceSize->hide();
+}
+
+void TF_DirViewOrvik::StopThumbnails() {
+  T_AddItem->stop();
+}
+
+void TF_DirViewOrvik::FillLists() {
+  StopThumbnails();
+  LV_Jigs->clear();
+  LV_Games->clear();
+  const std::string target = BaseName(SelectedPath);
+  bool found = false;
+  auto fill = [&](QListWidget* list, const std::string& ext) {
+    for (const std::string& name : ListFilesWithExtension(names_.JigsawsDir, ext)) {
+      auto* item = new QListWidgetItem(icons_[0], QString::fromStdString(WithoutExtension(name)));
+      item->setData(kCacheIndexRole, 0);
+      list->addItem(item);
+      if (!found && SameTextIgnoringCase(name, target)) found = true;
+    }
+  };
+  if (BrowserMode == BrowserModes::kOpen) fill(LV_Jigs, names_.JigExt);
+  fill(LV_Games, names_.SaveExt);
+  if (found) {
+    const bool savedGame = LowerAscii(ExtensionOf(target)) == names_.SaveExt;
+    QListWidget* list = savedGame ? LV_Games : LV_Jigs;
+    const QString caption = QString::fromStdString(WithoutExtension(target));
+    for (int i = 0; i < list->count(); ++i) {
+      QListWidgetItem* item = list->item(i);
+      if (item->text() != caption) continue;
+      list->setCurrentItem(item);
+      if (PC_Pages->currentWidget() == list->parentWidget()) list->setFocus();
+      list->scrollToItem(item);
+      break;
+    }
+    SelectedPath.clear();
+  }
+  itemCursor_ = -1;
+  listPhase_ = 0;
+  if (BrowserMode == BrowserModes::kOpen && !found) {
+    PC_Pages->setCurrentIndex(0);
+    if (LV_Jigs->count() > 0) {
+      LV_Jigs->setCurrentRow(0);
+      E_FileName->setText(LV_Jigs->item(0)->text() + QString::fromStdString(names_.JigExt));
+    }
+    B_Ok->setEnabled(ShowSelection());
+  }
+  T_AddItem->start();
+}
+
+void TF_DirViewOrvik::ThumbnailTick() {
+  T_AddItem->stop();
+  QElapsedTimer clock;
+  clock.start();
+  bool more = true;
+  while (more && clock.nsecsElapsed() <= 100'000'000) more = AddNextThumbnail();
+  longestTickMs_ = std::max(longestTickMs_, clock.nsecsElapsed() / 1e6);
+  if (more) T_AddItem->start();
+}
+
+void TF_DirViewOrvik::ShowItemThumb(QListWidgetItem* item, int cacheIndex) {
+  item->setData(kCacheIndexRole, cacheIndex);
+  item->setIcon(icons_[cacheIndex]);
+}
+
+bool TF_DirViewOrvik::AddNextThumbnail() {
+  ++itemCursor_;
+  if (listPhase_ == 0 && itemCursor_ >= LV_Jigs->count()) {
+    listPhase_ = 1;
+    itemCursor_ = 0;
+  }
+  if (listPhase_ == 1 && itemCursor_ >= LV_Games->count()) return false;
+  const bool game = listPhase_ == 1;
+  QListWidgetItem* item = (game ? LV_Games : LV_Jigs)->item(itemCursor_);
+  const std::string name = Caption(item) + (game ? names_.SaveExt : names_.JigExt);
+  const int cached = cache_.Find(name);
+  if (cached >= 0) {
+    ShowItemThumb(item, cached);
+    return true;
+  }
+  const std::string path = names_.JigsawsDir + name;
+  ImageBuffer thumb;
+  if (game) {
+    auto header = ReadSavedGameHeader(path);
+    if (!header) return true;
+    thumb = BuildThumbnail(header->Preview, &savedMark_);
+  } else {
+    auto header = ReadJigsawHeader(path);
+    if (!header) return true;
+    thumb = BuildThumbnail(header->Preview, nullptr);
+  }
+  if (thumb.Width == 0) return true;
+  const int index = cache_.Add(name, std::move(thumb));
+  icons_.push_back(ThumbIcon(cache_.Picture(index), highlight_));
+  ShowItemThumb(item, index);
+  return true;
+}
+
+std::string TF_DirViewOrvik::SelectedFilePath() {
+  const bool save = BrowserMode == BrowserModes::kSave;
+  const ReducedName r = ReduceFileName(E_FileName->text().toStdString(), save, names_.JigsawsDir,
+                                       names_.SaveExt);
+  E_FileName->setText(QString::fromStdString(r.BoxText));
+  return r.Path;
+}
+
+bool TF_DirViewOrvik::ShowSelection() {
+  LevelPage& page = *TS_Level;
+  page.L_Comment->hide();
+  page.P_Thumb->setTitle(QString());
+  page.I_Thumb->show();
+  const std::string path = SelectedFilePath();
+  if (!FileExists(path)) {
+    Records.SelectionKind = 0;
+    page.EnableChoices(false);
+    HidePreview();
+    return false;
+  }
+  const bool levelActive = PC_Pages->currentIndex() == 2;
+  const bool open = BrowserMode == BrowserModes::kOpen;
+  const std::string ext = LowerAscii(ExtensionOf(path));
+  bool read = false;
+  bool result = false;
+  if (ext == names_.JigExt) {
+    Records.BrowserSelection = Records.NewGameDefaults;
+    auto header = ReadJigsawHeader(path);
+    if (header) {
+      ApplyJigsawHeader(*header, FitArea.width(), FitArea.height(), Records.BrowserSelection);
+      DrawPreview(previewPicture_, nullptr, face_, header->Preview);
+      PreviewBuffer = std::move(header->Preview);
+      Records.SelectionKind = 1;
+      page.ApplyChoicesToControls(Records.NewGameDefaults);
+      result = page.UpdatePieceCount();
+      page.EnableChoices(true);
+      if (open && !levelActive) B_Ok->setText(QLangText("B_Next"));
+      read = true;
+    }
+  } else if (ext == names_.SaveExt) {
+    auto header = ReadSavedGameHeader(path);
+    if (header) {
+      Records.BrowserSelection = header->State;
+      SavedJigName = header->JigName;
+      DrawPreview(previewPicture_, &savedMark_, face_, header->Preview);
+      PreviewBuffer = std::move(header->Preview);
+      Records.SelectionKind = 2;
+      page.ApplyChoicesToControls(Records.BrowserSelection);
+      page.UpdatePieceCount();
+      page.EnableChoices(false);
+      result = true;
+      if (open && !levelActive) B_Ok->setText(QLangText("B_Open"));
+      read = true;
+    }
+  }
+  if (read) {
+    page.I_Thumb->setPixmap(ToPixmap(previewPicture_, 0, kPreviewH));
+    page.I_Thumb->show();
+    page.GB_PieceSize->show();
+    page.P_Thumb->setTitle(QString::fromStdString(WithoutExtension(BaseName(path))));
+    return result;
+  }
+  Records.SelectionKind = 0;
+  page.L_Comment->show();
+  page.EnableChoices(false);
+  HidePreview();
+  page.P_Thumb->setTitle(QString());
+  return false;
+}
+
+QListWidget* TF_DirViewOrvik::ActiveList() const {
+  return PC_Pages->currentIndex() == 1 ? LV_Games : LV_Jigs;
+}
+
+std::string TF_DirViewOrvik::ExtensionOfList(const QListWidget* list) const {
+  return list == LV_Games ? names_.SaveExt : names_.JigExt;
+}
+
+void TF_DirViewOrvik::ItemChosen(QListWidget* list) {
+  QListWidgetItem* item = list->currentItem();
+  if (!item || !item->isSelected()) return;
+  E_FileName->setText(item->text() + QString::fromStdString(ExtensionOfList(list)));
+  QListWidget* other = list == LV_Jigs ? LV_Games : LV_Jigs;
+  other->clearSelection();
+  const bool ok = ShowSelection();
+  // A save may always go ahead: its name is checked when OK is pressed.
+  B_Ok->setEnabled(BrowserMode == BrowserModes::kSave || ok);
+}
+
+bool TF_DirViewOrvik::eventFilter(QObject* watched, QEvent* event) {
+  auto* list = qobject_cast<QListWidget*>(watched);
+  if (!list || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)) {
+    return QDialog::eventFilter(watched, event);
+  }
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (event->type() == QEvent::KeyPress) {
+    if (key == Qt::Key_Delete) {
+      DeleteSelected();
+      return true;
+    }
+    if (enter) {
+      ItemChosen(list);
+      OkClicked();
+      return true;  // not again as the dialog's default button
+    }
+    return false;
+  }
+  if (!enter && key != Qt::Key_Delete) ItemChosen(list);
+  return false;
+}
+
+void TF_DirViewOrvik::OkClicked() {
+  const bool open = BrowserMode == BrowserModes::kOpen;
+  const std::string boxText = TrimText(E_FileName->text().toStdString());
+  if (open && PC_Pages->currentIndex() != 2) {
+    if (ExtensionOf(boxText) != names_.SaveExt) {
+      PC_Pages->setCurrentIndex(2);
+      SetOkCaption();
+      return;
+    }
+  }
+  if (boxText.empty()) return;
+  if (!open) {
+    const ReducedName r = ReduceFileName(boxText, true, names_.JigsawsDir, names_.SaveExt);
+    if (r.BoxText.empty()) {
+      ShowMessageBox(this, LangText("MS_EnterFileName"), MsgIcon::kExclamation);
+      return;
+    }
+    if (HasInvalidNameChar(r.BoxText)) {
+      ShowMessageBox(this, LangText("MS_InvalidFileName"), MsgIcon::kExclamation);
+      return;
+    }
+  }
+  const std::string path = SelectedFilePath();
+  SelectedPath = path;
+  const std::string shownName = E_FileName->text().toStdString();
+  if (open) {
+    const bool ok = ShowSelection();
+    B_Ok->setEnabled(ok);
+    if (!FileExists(path)) {
+      ShowMessageBox(this, Formatted("MS_CantFindFile", shownName), MsgIcon::kExclamation);
+      return;
+    }
+    if (!ok) return;
+    StopThumbnails();
+    accept();
+    return;
+  }
+  if (FileExists(path) &&
+      ShowMessageBox(this, Formatted("Q_OverwriteFile", shownName), MsgIcon::kQuestion,
+                     MsgButtons::kOkCancel) != MsgResult::kOk) {
+    return;
+  }
+  SelectedPath = path;
+  StopThumbnails();
+  accept();
+}
+
+void TF_DirViewOrvik::reject() {
+  StopThumbnails();
+  QDialog::reject();
+}
+
+void TF_DirViewOrvik::UpdateMenus() {
+  const bool jig = LV_Jigs->currentItem() && LV_Jigs->currentItem()->isSelected();
+  PMI_JigsOpen->setEnabled(jig);
+  PMI_JigsDel->setEnabled(jig);
+  const bool game = LV_Games->currentItem() && LV_Games->currentItem()->isSelected();
+  PMI_GamesOpen->setEnabled(game);
+  PMI_GamesDel->setEnabled(game);
+  PMI_GamesDelAll->setEnabled(LV_Games->count() > 0);
+}
+
+void TF_DirViewOrvik::DeleteSelected() {
+  QListWidget* list = ActiveList();
+  QListWidgetItem* item = list->currentItem();
+  if (!item || !item->isSelected()) return;
+  const std::string caption = Caption(item);
+  const std::string ext = ExtensionOfList(list);
+  const std::string path = names_.JigsawsDir + caption + ext;
+  if (!FileExists(path)) return;
+  if (ShowMessageBox(this, Formatted("Q_DeleteFile", caption), MsgIcon::kQuestion,
+                     MsgButtons::kOkCancel) != MsgResult::kOk) {
+    return;
+  }
+  std::error_code ec;
+  if (!std::filesystem::remove(path, ec) || ec) {
+    ShowMessageBox(this, Formatted("MS_CantDeleteFile", caption), MsgIcon::kExclamation);
+    return;
+  }
+  const int row = list->row(item);
+  delete list->takeItem(row);
+  // Items behind the removed one moved up; the thumbnail walk must not skip one.
+  if (listPhase_ == (list == LV_Games ? 1 : 0) && row <= itemCursor_) --itemCursor_;
+  if (BrowserMode != BrowserModes::kOpen) return;
+  if (list->count() == 0) {
+    list->clearSelection();
+    E_FileName->clear();
+  } else {
+    const int next = std::min(row, list->count() - 1);
+    list->setCurrentRow(next);
+    E_FileName->setText(list->item(next)->text() + QString::fromStdString(ext));
+  }
+  // With the list empty this hides the preview of the file that is gone.
+  B_Ok->setEnabled(ShowSelection());
+}
+
+void TF_DirViewOrvik::DeleteAllGames() {
+  if (ShowMessageBox(this, LangText("Q_DelAllGames"), MsgIcon::kQuestion, MsgButtons::kYesNo) !=
+      MsgResult::kYes) {
+    return;
+  }
+  for (const std::string& name : ListFilesWithExtension(names_.JigsawsDir, names_.SaveExt)) {
+    std::error_code ec;
+    std::filesystem::remove(names_.JigsawsDir + name, ec);
+  }
+  LV_Games->clear();
+  if (listPhase_ == 1) itemCursor_ = -1;
+  if (BrowserMode == BrowserModes::kOpen) B_Ok->setEnabled(ShowSelection());
+}
+
+}  // namespace orvik

@@ -1,0 +1,103 @@
+#include "library/browser_rules.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "cutter/piece_grid.h"
+
+namespace orvik {
+
+std::string TrimText(const std::string& text) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
+  return text.substr(begin, end - begin);
+}
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && LowerAscii(a) == LowerAscii(b);
+}
+
+std::string FileNamePart(const std::string& text) {
+  const size_t cut = text.find_last_of("\\:");
+  return cut == std::string::npos ? text : text.substr(cut + 1);
+}
+
+namespace {
+size_t ExtensionStart(const std::string& name) {
+  const size_t dot = name.find_last_of('.');
+  const size_t sep = name.find_last_of("\\:/");
+  if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return name.size();
+  return dot;
+}
+}  // namespace
+
+std::string ExtensionOf(const std::string& name) {
+  return name.substr(ExtensionStart(name));
+}
+
+std::string WithoutExtension(const std::string& name) {
+  return name.substr(0, ExtensionStart(name));
+}
+
+ReducedName ReduceFileName(const std::string& box, bool saveMode, const std::string& jigsawsDir,
+                           const std::string& saveExt) {
+  ReducedName r;
+  r.BoxText = FileNamePart(TrimText(box));
+  if (saveMode) {
+    r.BoxText = WithoutExtension(r.BoxText);
+    r.Path = jigsawsDir + r.BoxText + saveExt;
+  } else {
+    r.Path = jigsawsDir + r.BoxText;
+  }
+  return r;
+}
+
+bool HasInvalidNameChar(const std::string& name) {
+  return name.find_first_of("\\/?") != std::string::npos;
+}
+
+std::vector<std::string> ListFilesWithExtension(const std::string& folder,
+                                                const std::string& ext) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) return names;
+  const std::string wanted = LowerAscii(ext);
+  for (const auto& entry : it) {
+    std::error_code typeError;
+    if (!entry.is_regular_file(typeError)) continue;
+    std::string name = entry.path().filename().string();
+    // "*.ast" matches ".ast" itself too, as a pattern would.
+    if (name.size() < wanted.size()) continue;
+    if (LowerAscii(name.substr(name.size() - wanted.size())) == wanted) {
+      names.push_back(std::move(name));
+    }
+  }
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const std::string la = LowerAscii(a);
+    const std::string lb = LowerAscii(b);
+    return la != lb ? la < lb : a < b;
+  });
+  return names;
+}
+
+bool ChooseSelectionGrid(JigsawState& s) {
+  if (s.FitToScreen) {
+    ChooseGrid(s, s.FitW, s.FitH);
+  } else {
+    ChooseGrid(s, s.ImageW, s.ImageH);
+  }
+  return GridAcceptable(s);
+}
+
+}  // namespace orvik

@@ -1,0 +1,44 @@
+// Rules of the jigsaw browser that need no window: the file-name box, the folder listing and
+// the grid of a new game.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/jigsaw_state.h"
+
+namespace orvik {
+
+// Spaces and control characters removed at both ends.
+std::string TrimText(const std::string& text);
+std::string LowerAscii(std::string text);
+bool SameTextIgnoringCase(const std::string& a, const std::string& b);
+
+// The text after the last "\" or ":" (a name typed with a drive letter and folders).
+std::string FileNamePart(const std::string& text);
+// ".sv1" of "a.b/c.SV1"; empty when the file name has no dot.
+std::string ExtensionOf(const std::string& name);
+std::string WithoutExtension(const std::string& name);
+
+struct ReducedName {
+  std::string BoxText;  // what the file-name box shows afterwards
+  std::string Path;     // the full path it stands for
+};
+// The file-name box reduced to a bare name: trimmed and only its file-name part; in save mode
+// the extension is dropped and the saved-game extension added to the path.
+ReducedName ReduceFileName(const std::string& box, bool saveMode, const std::string& jigsawsDir,
+                           const std::string& saveExt);
+
+// A saved game's name may not hold "\", "/" or "?".
+bool HasInvalidNameChar(const std::string& name);
+
+// The names (with extension) of the files in folder whose extension matches ext without regard
+// to letter case, sorted alphabetically without regard to letter case. A missing folder lists
+// nothing.
+std::vector<std::string> ListFilesWithExtension(const std::string& folder, const std::string& ext);
+
+// The new game's grid in the selection, on the fitted size when fit to screen is chosen.
+// True when the game can be started: at least one piece and fewer than 32768.
+bool ChooseSelectionGrid(JigsawState& selection);
+
+}  // namespace orvik

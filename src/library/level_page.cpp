@@ -1,0 +1,375 @@
+#include "library/level_page.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
+#include <string>
+
+#include "app/platform/qt_image.h"
+#include "cutter/piece_grid.h"
+#include "lang/language.h"
+#include "library/artwork.h"
+#include "library/browser_rules.h"
+#include "library/choice_pictures.h"
+
+namespace orvik {
+namespace {
+
+QString LangText(const char* key) {
+  return QString::fromStdString(GetLangText(LangSection::kLoadSaveForm, key));
+}
+QString LangText(const std::string& key) {
+  return LangText(key.c_str());
+}
+
+void DrawDottedFrame(QPainter& p, const QRectF& r, const QColor& color, bool rounded) {
+  QPen pen(color, 1, Qt::DotLine);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  if (rounded) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.drawRoundedRect(r, 6, 6);
+  } else {
+    p.drawRect(r);
+  }
+}
+
+// The normal and greyed halves of a double-height strip, cell by cell.
+struct StripPixmaps {
+  QPixmap Normal;
+  QPixmap Greyed;
+};
+StripPixmaps CellOf(const ImageBuffer& strip, int x, int w, ColorValue key) {
+  const int half = strip.Height / 2;
+  ImageBuffer cell;
+  CreateBuffer(cell, w, strip.Height);
+  CopyRect(cell, 0, 0, strip, x, 0, w, strip.Height);
+  return {ToPixmap(cell, 0, half, key), ToPixmap(cell, half, half, key)};
+}
+
+// A strip of twice the picture's height holding cells of the picture side by side.
+ImageBuffer StripFrom(const ImageBuffer& picture, int cells, int cellW, int cellH, int srcPitch) {
+  ImageBuffer strip;
+  CreateBuffer(strip, cells * cellW, 2 * cellH);
+  FillRect(strip, 0, 0, strip.Width, strip.Height, kWhiteKey);
+  for (int i = 0; i < cells; ++i) {
+    CopyRect(strip, i * cellW, 0, picture, i * srcPitch, 0, cellW, cellH);
+  }
+  return strip;
+}
+
+const QColor kBlueFrame(0, 0, 255);
+const QColor kOrangeFrame(255, 128, 0);
+const QColor kOliveFrame(128, 128, 0);
+
+constexpr int kShapeCellW = 51;
+constexpr int kShapeCellH = 52;
+constexpr int kChoiceCell = 50;
+
+}  // namespace
+
+ChoicePicture::ChoicePicture(int tag, QColor frameColor, bool rounded, QWidget* parent)
+    : QWidget(parent), tag_(tag), frameColor_(frameColor), rounded_(rounded) {
+  setCursor(Qt::PointingHandCursor);
+}
+
+void ChoicePicture::SetPixmaps(const QPixmap& normal, const QPixmap& greyed) {
+  normal_ = normal;
+  greyed_ = greyed;
+  resize(normal.width() + 2 * (kFrameGap + 1), normal.height() + 2 * (kFrameGap + 1));
+  update();
+}
+
+void ChoicePicture::PlacePicture(int x, int y) {
+  move(x - kFrameGap - 1, y - kFrameGap - 1);
+}
+
+void ChoicePicture::SetChosen(bool chosen) {
+  if (chosen_ == chosen) return;
+  chosen_ = chosen;
+  update();
+}
+
+void ChoicePicture::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const int m = kFrameGap + 1;
+  p.drawPixmap(m, m, isEnabled() ? normal_ : greyed_);
+  if (chosen_) {
+    DrawDottedFrame(p, QRectF(0.5, 0.5, width() - 1, height() - 1), frameColor_, rounded_);
+  }
+}
+
+void ChoicePicture::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) emit Clicked(tag_);
+}
+
+TogglePanel::TogglePanel(QWidget* parent) : QWidget(parent) {
+  setCursor(Qt::PointingHandCursor);
+}
+
+void TogglePanel::SetPixmaps(const QPixmap& normal, const QPixmap& greyed) {
+  normal_ = normal;
+  greyed_ = greyed;
+  update();
+}
+
+void TogglePanel::SetText(const QString& text) {
+  text_ = text;
+  update();
+}
+
+void TogglePanel::SetOn(bool on) {
+  if (on_ == on) return;
+  on_ = on;
+  update();
+}
+
+void TogglePanel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QPixmap& pix = isEnabled() ? normal_ : greyed_;
+  const int picY = (height() - pix.height()) / 2;
+  p.drawPixmap(10, picY, pix);
+  p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                           QPalette::WindowText));
+  const QRect textRect(10 + pix.width() + 8, 0, width() - pix.width() - 26, height());
+  p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, text_);
+  if (on_) {
+    DrawDottedFrame(p, QRectF(0.5, 0.5, width() - 1, height() - 1), kOliveFrame, true);
+  }
+}
+
+void TogglePanel::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) emit Toggled();
+}
+
+LevelPage::LevelPage(BrowserRecords& records, ColorValue face, QWidget* parent)
+    : QWidget(parent), records_(records), face_(face) {
+  P_Thumb = new QGroupBox(this);
+  I_Thumb = new QLabel(P_Thumb);
+  I_Thumb->setAlignment(Qt::AlignCenter);
+  L_Comment = new QLabel(P_Thumb);
+  L_Comment->setAlignment(Qt::AlignCenter);
+  // Not a language text: the notice is the same in every language.
+  L_Comment->setText("Invalid Jigsaw");
+  L_Comment->hide();
+
+  GB_PieceSize = new QGroupBox(this);
+  I_PieceSize = new QLabel(GB_PieceSize);
+  SB_PieceSize = new QSlider(Qt::Horizontal, GB_PieceSize);
+  SB_PieceSize->setRange(0, kLevelCount - 1);
+  SB_PieceSize->setPageStep(1);
+  SB_PieceSize->setTickPosition(QSlider::TicksBelow);
+  SB_PieceSize->setValue(5);
+  CreateBuffer(sample_, kSampleW, kSampleH);
+
+  GB_Shapes = new QGroupBox(this);
+  GB_Borders = new QGroupBox(this);
+  GB_Mix = new QGroupBox(this);
+  for (int s = 0; s < kShapeStyleCount; ++s) {
+    ShapePictures[s] = new ChoicePicture(s, kBlueFrame, true, GB_Shapes);
+    connect(ShapePictures[s], &ChoicePicture::Clicked, this, &LevelPage::OnShapeClicked);
+  }
+  for (int i = 0; i < 2; ++i) {
+    BorderPictures[i] = new ChoicePicture(i, kOrangeFrame, false, GB_Borders);
+    connect(BorderPictures[i], &ChoicePicture::Clicked, this, &LevelPage::OnBorderClicked);
+    MixPictures[i] = new ChoicePicture(i, kBlueFrame, false, GB_Mix);
+    connect(MixPictures[i], &ChoicePicture::Clicked, this, &LevelPage::OnMixClicked);
+  }
+  P_Rotation = new TogglePanel(this);
+  P_FitToScreen = new TogglePanel(this);
+  connect(P_Rotation, &TogglePanel::Toggled, this, &LevelPage::OnRotationToggled);
+  connect(P_FitToScreen, &TogglePanel::Toggled, this, &LevelPage::OnFitToggled);
+  connect(SB_PieceSize, &QSlider::valueChanged, this, &LevelPage::OnSliderMoved);
+
+  LayOut();
+  MakeChoicePictures();
+  ApplyLanguage();
+  ApplyChoicesToControls(records_.NewGameDefaults);
+}
+
+void LevelPage::LayOut() {
+  P_Thumb->setGeometry(8, 24, 256, 212);
+  I_Thumb->setGeometry(8, 24, 240, 180);
+  L_Comment->setGeometry(I_Thumb->geometry());
+  const int shapeH = 4 * kShapeCellH + 60;
+  GB_PieceSize->setGeometry(P_Thumb->geometry().right() + 1 + 24, 24, kSampleW + 24, shapeH);
+  I_PieceSize->setGeometry(12, 24, kSampleW, kSampleH);
+  const int sliderH = SB_PieceSize->sizeHint().height();
+  SB_PieceSize->setGeometry(12, shapeH - 16 - sliderH, kSampleW, sliderH);
+  GB_Shapes->setGeometry(GB_PieceSize->geometry().right() + 1 + 8, 24, 122, shapeH);
+  const int lowerTop = 24 + shapeH + 40;
+  GB_Borders->setGeometry(8, lowerTop, 136, 86);
+  GB_Mix->setGeometry(GB_Borders->geometry().right() + 1 + 32, lowerTop, 136, 86);
+  P_Rotation->setGeometry(GB_Mix->geometry().right() + 1 + 32, lowerTop, 150, 86);
+  P_FitToScreen->setGeometry(P_Rotation->geometry().right() + 1 + 32, lowerTop, 150, 86);
+  setMinimumSize(P_FitToScreen->geometry().right() + 16, lowerTop + 86 + 16);
+}
+
+void LevelPage::MakeChoicePictures() {
+  const BuiltInPictures& art = BuiltIn();
+  // Shapes: sample pieces of level 5 (51 x 52) on the magenta key, which is shown transparent.
+  ImageBuffer shapes;
+  CreateBuffer(shapes, kShapeStyleCount * kShapeCellW, 2 * kShapeCellH);
+  ImageBuffer cell;
+  CreateBuffer(cell, kShapeCellW, kShapeCellH);
+  for (int s = 0; s < kShapeStyleCount; ++s) {
+    DrawPieceSizePreview(cell, 5, s, art.ShapeMasks, art.SampleBackground, kMagentaKey);
+    CopyRect(shapes, s * kShapeCellW, 0, cell, 0, 0, kShapeCellW, kShapeCellH);
+  }
+  MakeDisabledRow(shapes, face_, kMagentaKey);
+  for (int s = 0; s < kShapeStyleCount; ++s) {
+    const StripPixmaps px = CellOf(shapes, s * kShapeCellW, kShapeCellW, kMagentaKey);
+    ShapePictures[s]->SetPixmaps(px.Normal, px.Greyed);
+    const int left = s % 2 == 0 ? 16 : GB_Shapes->width() - kShapeCellW - 16;
+    ShapePictures[s]->PlacePicture(left, 24 + 60 * s);
+  }
+  // Borders and mix: 50 x 50 cells taken 51 pixels apart from the built-in pictures.
+  ImageBuffer borders = StripFrom(art.Borders, 2, kChoiceCell, kChoiceCell, 51);
+  ImageBuffer mix = StripFrom(art.Mix, 2, kChoiceCell, kChoiceCell, 51);
+  MakeDisabledRow(borders, face_, kWhiteKey);
+  MakeDisabledRow(mix, face_, kWhiteKey);
+  for (int i = 0; i < 2; ++i) {
+    const StripPixmaps b = CellOf(borders, i * kChoiceCell, kChoiceCell, kWhiteKey);
+    BorderPictures[i]->SetPixmaps(b.Normal, b.Greyed);
+    BorderPictures[i]->PlacePicture(12 + 60 * i, 24);
+    const StripPixmaps m = CellOf(mix, i * kChoiceCell, kChoiceCell, kWhiteKey);
+    MixPictures[i]->SetPixmaps(m.Normal, m.Greyed);
+    MixPictures[i]->PlacePicture(12 + 60 * i, 24);
+  }
+  // Rotation and fit to screen: the whole picture over its greyed copy.
+  for (auto [panel, picture] : {std::pair{P_Rotation, &art.Rotation},
+                                std::pair{P_FitToScreen, &art.FitToScreen}}) {
+    ImageBuffer strip = StripFrom(*picture, 1, picture->Width, picture->Height, 0);
+    MakeDisabledRow(strip, face_, kWhiteKey);
+    const StripPixmaps px = CellOf(strip, 0, strip.Width, kWhiteKey);
+    panel->SetPixmaps(px.Normal, px.Greyed);
+  }
+}
+
+QString LevelPage::ShapeStyleName(int style) {
+  return LangText("CB_Shapes" + std::to_string(style));
+}
+
+void LevelPage::ApplyLanguage() {
+  for (int s = 0; s < kShapeStyleCount; ++s) ShapePictures[s]->setToolTip(ShapeStyleName(s));
+  for (int i = 0; i < 2; ++i) {
+    BorderPictures[i]->setToolTip(LangText("CB_Borders" + std::to_string(i)));
+  }
+  MixPictures[0]->setToolTip(LangText("RG_Mix_Random"));
+  MixPictures[1]->setToolTip(LangText("RG_Mix_Spreadout"));
+  P_Rotation->SetText(LangText("CB_Rotation"));
+  P_FitToScreen->SetText(LangText("CB_FitToScreen"));
+  // Group captions name the current choice.
+  ShowShape(shape_);
+  ShowBorder(border_);
+  ShowMix(mix_);
+}
+
+void LevelPage::ShowShape(int style) {
+  shape_ = std::clamp(style, 0, kShapeStyleCount - 1);
+  for (ChoicePicture* p : ShapePictures) p->SetChosen(p->Tag() == shape_);
+  GB_Shapes->setTitle(ShapeStyleName(shape_));
+}
+
+void LevelPage::ShowBorder(int border) {
+  border_ = border == 1 ? 1 : 0;
+  for (ChoicePicture* p : BorderPictures) p->SetChosen(p->Tag() == border_);
+  GB_Borders->setTitle(LangText("CB_Borders" + std::to_string(border_)));
+}
+
+void LevelPage::ShowMix(int mix) {
+  mix_ = mix == 1 ? 1 : 0;
+  for (ChoicePicture* p : MixPictures) p->SetChosen(p->Tag() == mix_);
+  GB_Mix->setTitle(LangText(mix_ == 1 ? "RG_Mix_Spreadout" : "RG_Mix_Random"));
+}
+
+void LevelPage::ApplyChoicesToControls(const JigsawState& record) {
+  {
+    // Showing a record is not a choice of the user's.
+    const QSignalBlocker block(SB_PieceSize);
+    SB_PieceSize->setValue(std::clamp(record.Level, 0, kLevelCount - 1));
+  }
+  P_Rotation->SetOn(record.Rotate != 0);
+  P_FitToScreen->SetOn(record.FitToScreen != 0);
+  ShowBorder(record.BorderStyle);
+  ShowShape(record.ShapeStyle);
+  ShowMix(record.SpreadOut);
+  DrawSamplePiece();
+}
+
+void LevelPage::DrawSamplePiece() {
+  const BuiltInPictures& art = BuiltIn();
+  DrawPieceSizePreview(sample_, SB_PieceSize->value(), shape_, art.ShapeMasks,
+                       art.SampleBackground, face_);
+  I_PieceSize->setPixmap(ToPixmap(sample_, 0, sample_.Height));
+}
+
+bool LevelPage::UpdatePieceCount() {
+  JigsawState& s = records_.BrowserSelection;
+  bool allowed = false;
+  if (records_.SelectionKind == 1) {
+    allowed = ChooseSelectionGrid(s);
+  } else if (records_.SelectionKind == 2) {
+    allowed = s.TotalTileNum < kMaxPieces + 1;
+  }
+  GB_PieceSize->setTitle(QString::fromStdString(FormatLangText(
+      GetLangText(LangSection::kLoadSaveForm, "L_PieceNum"), {std::to_string(s.TotalTileNum)})));
+  DrawSamplePiece();
+  return allowed;
+}
+
+void LevelPage::EnableChoices(bool on) {
+  SB_PieceSize->setEnabled(on);
+  // The pictures repaint themselves from their greyed row when their group is disabled.
+  for (QWidget* w : std::initializer_list<QWidget*>{GB_Shapes, GB_Borders, GB_Mix, P_Rotation,
+                                                    P_FitToScreen}) {
+    w->setEnabled(on);
+  }
+}
+
+template <typename Apply>
+void LevelPage::WriteChoice(Apply apply) {
+  apply(records_.BrowserSelection);
+  apply(records_.NewGameDefaults);
+}
+
+void LevelPage::OnSliderMoved(int position) {
+  if (records_.SelectionKind == 2) return;
+  WriteChoice([&](JigsawState& r) { r.Level = position; });
+  emit OkAllowed(UpdatePieceCount());
+}
+
+void LevelPage::OnShapeClicked(int style) {
+  if (records_.SelectionKind == 2) return;
+  ShowShape(style);
+  WriteChoice([&](JigsawState& r) { r.ShapeStyle = static_cast<uint8_t>(shape_); });
+  emit OkAllowed(UpdatePieceCount());
+}
+
+void LevelPage::OnBorderClicked(int border) {
+  if (records_.SelectionKind == 2) return;
+  ShowBorder(border);
+  WriteChoice([&](JigsawState& r) { r.BorderStyle = static_cast<uint8_t>(border_); });
+  emit OkAllowed(UpdatePieceCount());
+}
+
+void LevelPage::OnMixClicked(int mix) {
+  if (records_.SelectionKind == 2) return;
+  ShowMix(mix);
+  WriteChoice([&](JigsawState& r) { r.SpreadOut = static_cast<uint8_t>(mix_); });
+}
+
+void LevelPage::OnRotationToggled() {
+  if (records_.SelectionKind == 2) return;
+  P_Rotation->SetOn(!P_Rotation->On());
+  WriteChoice([&](JigsawState& r) { r.Rotate = P_Rotation->On() ? 1 : 0; });
+}
+
+void LevelPage::OnFitToggled() {
+  if (records_.SelectionKind == 2) return;
+  P_FitToScreen->SetOn(!P_FitToScreen->On());
+  WriteChoice([&](JigsawState& r) { r.FitToScreen = P_FitToScreen->On() ? 1 : 0; });
+  emit OkAllowed(UpdatePieceCount());
+}
+
+}  // namespace orvik

@@ -1,0 +1,145 @@
+// The level page of the browser: the new game's piece size, shape style, border, mix,
+// rotation and fit to screen, shown as pictures with a live piece count and a sample piece.
+#pragma once
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPixmap>
+#include <QSlider>
+#include <QWidget>
+#include <array>
+
+#include "core/jigsaw_state.h"
+#include "cutter/image_buffer.h"
+
+namespace orvik {
+
+// The browser's records of the selection: what the open flow takes over.
+struct BrowserRecords {
+  JigsawState BrowserSelection;
+  JigsawState NewGameDefaults;  // the user's last new-game choices
+  int SelectionKind = 0;        // 0 nothing valid, 1 a jigsaw, 2 a saved game
+  BrowserRecords() { NewGameDefaults.Level = 5; }
+};
+
+// A choice shown as a picture: its normal and greyed looks, and a dotted frame when chosen.
+class ChoicePicture : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kFrameGap = 4;  // the frame stands this far outside the picture
+
+  ChoicePicture(int tag, QColor frameColor, bool rounded, QWidget* parent);
+  void SetPixmaps(const QPixmap& normal, const QPixmap& greyed);
+  // Places the picture itself at (x, y) of the parent.
+  void PlacePicture(int x, int y);
+  void SetChosen(bool chosen);
+  bool Chosen() const { return chosen_; }
+  int Tag() const { return tag_; }
+
+ signals:
+  void Clicked(int tag);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  int tag_;
+  QColor frameColor_;
+  bool rounded_;
+  bool chosen_ = false;
+  QPixmap normal_;
+  QPixmap greyed_;
+};
+
+// An on/off option: a picture and a label; a click anywhere on it flips it.
+class TogglePanel : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TogglePanel(QWidget* parent);
+  void SetPixmaps(const QPixmap& normal, const QPixmap& greyed);
+  void SetText(const QString& text);
+  QString Text() const { return text_; }
+  void SetOn(bool on);
+  bool On() const { return on_; }
+
+ signals:
+  void Toggled();
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  bool on_ = false;
+  QString text_;
+  QPixmap normal_;
+  QPixmap greyed_;
+};
+
+class LevelPage : public QWidget {
+  Q_OBJECT
+ public:
+  LevelPage(BrowserRecords& records, ColorValue face, QWidget* parent);
+
+  // Shows the choices of a record.
+  void ApplyChoicesToControls(const JigsawState& record);
+  // The grid of the new game into the selection (for a jigsaw), the piece count in the caption
+  // and the sample piece redrawn; true when the game may be started.
+  bool UpdatePieceCount();
+  void EnableChoices(bool on);
+  // Texts of section "Load/Save Form".
+  void ApplyLanguage();
+  // The name of shape style s.
+  static QString ShapeStyleName(int style);
+
+  // Parts the browser shows, hides and fills.
+  QGroupBox* P_Thumb;
+  QLabel* I_Thumb;
+  QLabel* L_Comment;
+  QGroupBox* GB_PieceSize;
+  QLabel* I_PieceSize;
+  QSlider* SB_PieceSize;
+  QGroupBox* GB_Shapes;
+  QGroupBox* GB_Borders;
+  QGroupBox* GB_Mix;
+  TogglePanel* P_Rotation;
+  TogglePanel* P_FitToScreen;
+  std::array<ChoicePicture*, 4> ShapePictures{};
+  std::array<ChoicePicture*, 2> BorderPictures{};
+  std::array<ChoicePicture*, 2> MixPictures{};
+
+  int ChosenShape() const { return shape_; }
+  int ChosenBorder() const { return border_; }
+  int ChosenMix() const { return mix_; }
+
+ signals:
+  // A choice changed whether the game may be started.
+  void OkAllowed(bool allowed);
+
+ private:
+  void LayOut();
+  void MakeChoicePictures();
+  void ShowShape(int style);
+  void ShowBorder(int border);
+  void ShowMix(int mix);
+  void DrawSamplePiece();
+  template <typename Apply>
+  void WriteChoice(Apply apply);
+
+  void OnSliderMoved(int position);
+  void OnShapeClicked(int style);
+  void OnBorderClicked(int border);
+  void OnMixClicked(int mix);
+  void OnRotationToggled();
+  void OnFitToggled();
+
+  BrowserRecords& records_;
+  ColorValue face_;
+  ImageBuffer sample_;
+  int shape_ = 0;
+  int border_ = 0;
+  int mix_ = 0;
+};
+
+}  // namespace orvik
