@@ -408,7 +408,7 @@ bool TF_DirViewOrvik::AddNextThumbnail() {
     ShowItemThumb(item, cached);
     return true;
   }
-  const std::string path = names_.JigsawsDir + name;
+  const std::string path = ResolveFileInFolder(names_.JigsawsDir + name);
   ImageBuffer thumb;
   if (game) {
     auto header = ReadSavedGameHeader(path);
@@ -431,7 +431,7 @@ std::string TF_DirViewOrvik::SelectedFilePath() {
   const ReducedName r = ReduceFileName(E_FileName->text().toStdString(), save, names_.JigsawsDir,
                                        names_.SaveExt);
   E_FileName->setText(QString::fromStdString(r.BoxText));
-  return r.Path;
+  return ResolveFileInFolder(r.Path);
 }
 
 bool TF_DirViewOrvik::ShowSelection() {
@@ -548,7 +548,7 @@ void TF_DirViewOrvik::OkClicked() {
       return;
     }
   }
-  if (boxText.empty()) return;
+  if (E_FileName->text().isEmpty()) return;
   if (!open) {
     const ReducedName r = ReduceFileName(boxText, true, names_.JigsawsDir, names_.SaveExt);
     if (r.BoxText.empty()) {
@@ -606,7 +606,7 @@ void TF_DirViewOrvik::DeleteSelected() {
   if (!item || !item->isSelected()) return;
   const std::string caption = Caption(item);
   const std::string ext = ExtensionOfList(list);
-  const std::string path = names_.JigsawsDir + caption + ext;
+  const std::string path = ResolveFileInFolder(names_.JigsawsDir + caption + ext);
   if (!FileExists(path)) return;
   if (ShowMessageBox(this, Formatted("Q_DeleteFile", caption), MsgIcon::kQuestion,
                      MsgButtons::kOkCancel) != MsgResult::kOk) {

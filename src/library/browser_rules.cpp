@@ -62,6 +62,27 @@ ReducedName ReduceFileName(const std::string& box, bool saveMode, const std::str
   return r;
 }
 
+std::string ResolveFileInFolder(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_regular_file(path, ec)) return path;
+  const fs::path wanted(path);
+  const std::string name = LowerAscii(wanted.filename().string());
+  if (name.empty()) return path;
+  const fs::path folder = wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
+  fs::directory_iterator it(folder, ec);
+  if (ec) return path;
+  std::string best;
+  for (const auto& entry : it) {
+    std::error_code typeError;
+    if (!entry.is_regular_file(typeError)) continue;
+    const std::string candidate = entry.path().filename().string();
+    // Several files can differ only in case; the first in sorted order is taken every time.
+    if (LowerAscii(candidate) == name && (best.empty() || candidate < best)) best = candidate;
+  }
+  return best.empty() ? path : (folder / best).string();
+}
+
 bool HasInvalidNameChar(const std::string& name) {
   return name.find_first_of("\\/?") != std::string::npos;
 }

@@ -29,6 +29,11 @@ struct ReducedName {
 ReducedName ReduceFileName(const std::string& box, bool saveMode, const std::string& jigsawsDir,
                            const std::string& saveExt);
 
+// The file a path names, found without regard to the letter case of its name when no file has
+// exactly that name (names listed with their extension in lower case, or typed by the user,
+// still open the file "Sunset.AST"). The path itself when nothing matches.
+std::string ResolveFileInFolder(const std::string& path);
+
 // A saved game's name may not hold "\", "/" or "?".
 bool HasInvalidNameChar(const std::string& name);
 
