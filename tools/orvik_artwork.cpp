@@ -21,10 +21,13 @@ int main(int argc, char** argv) {
   const struct {
     const char* name;
     const orvik::ImageBuffer* picture;
-  } all[] = {{"saved_mark", &art.SavedMark},   {"shape_masks", &art.ShapeMasks},
+  } all[] = {{"saved_mark", &art.SavedMark},
+             {"shape_masks", &art.ShapeMasks},
              {"sample_background", &art.SampleBackground},
-             {"borders", &art.Borders},        {"mix", &art.Mix},
-             {"rotation", &art.Rotation},      {"fit_to_screen", &art.FitToScreen}};
+             {"borders", &art.Borders},
+             {"mix", &art.Mix},
+             {"rotation", &art.Rotation},
+             {"fit_to_screen", &art.FitToScreen}};
   for (const auto& a : all) {
     const QString path = out.filePath(QString(a.name) + ".png");
     if (!orvik::ToQImage(*a.picture).save(path)) return 2;

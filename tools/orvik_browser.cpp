@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--lang" && i + 1 < argc) {
       langFile = argv[++i];
     } else {
-      names.JigsawsDir = orvik::AsFolder(QDir(QString::fromStdString(arg)).absolutePath().toStdString());
+      names.JigsawsDir =
+          orvik::AsFolder(QDir(QString::fromStdString(arg)).absolutePath().toStdString());
     }
   }
   names.AutoSaveFile = names.JigsawsDir + "autosaved" + names.SaveExt;

@@ -70,8 +70,7 @@ QIcon ThumbIcon(const ImageBuffer& thumb, const QColor& highlight) {
 
 }  // namespace
 
-TF_DirViewOrvik::TF_DirViewOrvik(const FileNames& names, const ProgramFlags& flags,
-                                 QWidget* parent)
+TF_DirViewOrvik::TF_DirViewOrvik(const FileNames& names, const ProgramFlags& flags, QWidget* parent)
     : QDialog(parent), names_(names), flags_(flags) {
   setObjectName("F_DirViewOrvik");
   face_ = ToColorValue(palette().color(QPalette::Button));
@@ -279,8 +278,8 @@ void TF_DirViewOrvik::Activate() {
     FillLists();
     const std::string& current = names_.sSolve.empty() ? names_.sJig : names_.sSolve;
     E_FileName->setText(QString::fromStdString(WithoutExtension(BaseName(current))));
-    TS_Level->GB_PieceSize->setTitle(QString::fromStdString(
-        Formatted("L_PieceNum", std::to_string(CurrentGame.TotalTileNum))));
+    TS_Level->GB_PieceSize->setTitle(
+        QString::fromStdString(Formatted("L_PieceNum", std::to_string(CurrentGame.TotalTileNum))));
     if (CurrentGame.Thumbnail && CurrentGame.Thumbnail->Width > 0) {
       DrawPreview(previewPicture_, &savedMark_, face_, *CurrentGame.Thumbnail);
       CopyFromBitmap(PreviewBuffer, ViewOf(*CurrentGame.Thumbnail));
@@ -428,8 +427,8 @@ bool TF_DirViewOrvik::AddNextThumbnail() {
 
 std::string TF_DirViewOrvik::SelectedFilePath() {
   const bool save = BrowserMode == BrowserModes::kSave;
-  const ReducedName r = ReduceFileName(E_FileName->text().toStdString(), save, names_.JigsawsDir,
-                                       names_.SaveExt);
+  const ReducedName r =
+      ReduceFileName(E_FileName->text().toStdString(), save, names_.JigsawsDir, names_.SaveExt);
   E_FileName->setText(QString::fromStdString(r.BoxText));
   return ResolveFileInFolder(r.Path);
 }

@@ -87,8 +87,7 @@ bool HasInvalidNameChar(const std::string& name) {
   return name.find_first_of("\\/?") != std::string::npos;
 }
 
-std::vector<std::string> ListFilesWithExtension(const std::string& folder,
-                                                const std::string& ext) {
+std::vector<std::string> ListFilesWithExtension(const std::string& folder, const std::string& ext) {
   std::vector<std::string> names;
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec);

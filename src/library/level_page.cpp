@@ -129,8 +129,8 @@ void TogglePanel::paintEvent(QPaintEvent*) {
   const QPixmap& pix = isEnabled() ? normal_ : greyed_;
   const int picY = (height() - pix.height()) / 2;
   p.drawPixmap(10, picY, pix);
-  p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                           QPalette::WindowText));
+  p.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
   const QRect textRect(10 + pix.width() + 8, 0, width() - pix.width() - 26, height());
   p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, text_);
   if (on_) {
@@ -237,8 +237,8 @@ void LevelPage::MakeChoicePictures() {
     MixPictures[i]->PlacePicture(12 + 60 * i, 24);
   }
   // Rotation and fit to screen: the whole picture over its greyed copy.
-  for (auto [panel, picture] : {std::pair{P_Rotation, &art.Rotation},
-                                std::pair{P_FitToScreen, &art.FitToScreen}}) {
+  for (auto [panel, picture] :
+       {std::pair{P_Rotation, &art.Rotation}, std::pair{P_FitToScreen, &art.FitToScreen}}) {
     ImageBuffer strip = StripFrom(*picture, 1, picture->Width, picture->Height, 0);
     MakeDisabledRow(strip, face_, kWhiteKey);
     const StripPixmaps px = CellOf(strip, 0, strip.Width, kWhiteKey);
@@ -299,8 +299,8 @@ void LevelPage::ApplyChoicesToControls(const JigsawState& record) {
 
 void LevelPage::DrawSamplePiece() {
   const BuiltInPictures& art = BuiltIn();
-  DrawPieceSizePreview(sample_, SB_PieceSize->value(), shape_, art.ShapeMasks,
-                       art.SampleBackground, face_);
+  DrawPieceSizePreview(sample_, SB_PieceSize->value(), shape_, art.ShapeMasks, art.SampleBackground,
+                       face_);
   I_PieceSize->setPixmap(ToPixmap(sample_, 0, sample_.Height));
 }
 
@@ -321,8 +321,8 @@ bool LevelPage::UpdatePieceCount() {
 void LevelPage::EnableChoices(bool on) {
   SB_PieceSize->setEnabled(on);
   // The pictures repaint themselves from their greyed row when their group is disabled.
-  for (QWidget* w : std::initializer_list<QWidget*>{GB_Shapes, GB_Borders, GB_Mix, P_Rotation,
-                                                    P_FitToScreen}) {
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{GB_Shapes, GB_Borders, GB_Mix, P_Rotation, P_FitToScreen}) {
     w->setEnabled(on);
   }
 }

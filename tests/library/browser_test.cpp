@@ -165,9 +165,9 @@ TEST(Browser, ASavedGameShowsItsOwnChoicesGreyedAndUnchangeable) {
   EXPECT_EQ(page.GB_Borders->title(), "Border");
   EXPECT_EQ(page.GB_Mix->title(), "Spread out");
   EXPECT_EQ(page.P_Thumb->title(), "old");
-  for (QWidget* w : std::initializer_list<QWidget*>{page.SB_PieceSize, page.GB_Shapes,
-                                                    page.GB_Borders, page.GB_Mix, page.P_Rotation,
-                                                    page.P_FitToScreen}) {
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{page.SB_PieceSize, page.GB_Shapes, page.GB_Borders,
+                                       page.GB_Mix, page.P_Rotation, page.P_FitToScreen}) {
     EXPECT_FALSE(w->isEnabled());
   }
   // Neither a moved slider nor a click changes either record.
@@ -422,8 +422,8 @@ TEST(Browser, DeletingSelectsTheNextItemAndTheLastLeavesNothing) {
   EXPECT_TRUE(b->LV_Games->selectedItems().isEmpty());
   EXPECT_TRUE(b->E_FileName->text().isEmpty());
   EXPECT_FALSE(b->B_Ok->isEnabled());
-  EXPECT_EQ(folder.Messages, (std::vector<std::string>{"Delete \"one\"?", "Delete \"one\"?",
-                                                       "Delete \"two\"?"}));
+  EXPECT_EQ(folder.Messages,
+            (std::vector<std::string>{"Delete \"one\"?", "Delete \"one\"?", "Delete \"two\"?"}));
 }
 
 TEST(Browser, DeleteAllRemovesEverySavedGameAfterAYes) {
@@ -440,7 +440,8 @@ TEST(Browser, DeleteAllRemovesEverySavedGameAfterAYes) {
   folder.Answer = MsgResult::kYes;
   b->DeleteAllGames();
   EXPECT_EQ(b->LV_Games->count(), 0);
-  for (const char* name : {"autosaved.sv1", "Upper.SV1", "x.sv1"}) EXPECT_FALSE(folder.Exists(name));
+  for (const char* name : {"autosaved.sv1", "Upper.SV1", "x.sv1"})
+    EXPECT_FALSE(folder.Exists(name));
   EXPECT_TRUE(folder.Exists("keep.ast"));
 }
 

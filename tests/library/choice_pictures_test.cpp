@@ -15,7 +15,7 @@ TEST(FadeRect, BlendsEveryPixelButTheKeyHalfWithTheColour) {
   FadeRect(b, 1, 0, kMagentaKey, RGB(20, 201, 0), 2, 2);
   EXPECT_EQ(GetPixel(b, 1, 0), RGB(50 + 10, 25 + 100, 127 + 0));
   EXPECT_EQ(GetPixel(b, 2, 1), RGB(60, 125, 127));
-  EXPECT_EQ(GetPixel(b, 1, 1), kMagentaKey);       // the key stays
+  EXPECT_EQ(GetPixel(b, 1, 1), kMagentaKey);        // the key stays
   EXPECT_EQ(GetPixel(b, 0, 0), RGB(101, 50, 255));  // outside the rectangle
   EXPECT_EQ(GetPixel(b, 3, 0), RGB(101, 50, 255));
   EXPECT_EQ(GetPixel(b, 1, 2), RGB(101, 50, 255));
@@ -40,7 +40,8 @@ TEST(MakeDisabledRow, CopiesTheUpperHalfDownAndFadesOnlyTheCopy) {
       EXPECT_EQ(top, GetPixel(upper, x, y));
       const ColorValue faded = GetPixel(strip, x, y + 2);
       for (int shift : {0, 8, 16}) {
-        EXPECT_EQ((faded >> shift) & 255, ((top >> shift) & 255) / 2 + ((kFace >> shift) & 255) / 2);
+        EXPECT_EQ((faded >> shift) & 255,
+                  ((top >> shift) & 255) / 2 + ((kFace >> shift) & 255) / 2);
       }
     }
   }
@@ -92,12 +93,12 @@ TEST(DrawPieceSizePreview, BevelsTheOutlineOfTheMaskLightAboveAndDarkBelow) {
       MaskStrip(1, [](int x, int y) { return !(x >= 60 && x < 100 && y >= 60 && y < 100); });
   ImageBuffer target = test::MakeFilled(kSampleW, kSampleH, 0);
   DrawPieceSizePreview(target, 13, 1, holed, background, kFace);
-  EXPECT_EQ(GetPixel(target, 80, 80), kFace);                    // the hole
-  EXPECT_EQ(GetPixel(target, 80, 59), RGB(220, 0, 70));          // above the hole: dark
-  EXPECT_EQ(GetPixel(target, 59, 80), RGB(220, 0, 70));          // left of it: dark
-  EXPECT_EQ(GetPixel(target, 80, 100), RGB(255, 40, 130));       // below it: light, clamped
-  EXPECT_EQ(GetPixel(target, 100, 80), RGB(255, 40, 130));       // right of it
-  EXPECT_EQ(GetPixel(target, 30, 30), RGB(250, 10, 100));        // plain inside
+  EXPECT_EQ(GetPixel(target, 80, 80), kFace);               // the hole
+  EXPECT_EQ(GetPixel(target, 80, 59), RGB(220, 0, 70));     // above the hole: dark
+  EXPECT_EQ(GetPixel(target, 59, 80), RGB(220, 0, 70));     // left of it: dark
+  EXPECT_EQ(GetPixel(target, 80, 100), RGB(255, 40, 130));  // below it: light, clamped
+  EXPECT_EQ(GetPixel(target, 100, 80), RGB(255, 40, 130));  // right of it
+  EXPECT_EQ(GetPixel(target, 30, 30), RGB(250, 10, 100));   // plain inside
   // The same level with style 0, whose cell is empty, draws nothing but the face.
   DrawPieceSizePreview(target, 13, 0, holed, background, kFace);
   EXPECT_EQ(GetPixel(target, 30, 30), kFace);

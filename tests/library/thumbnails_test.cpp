@@ -29,11 +29,11 @@ TEST(BuildThumbnail, CentresThePreviewScaledDownOnlyWhenLarger) {
     int w, h;
     PixelRect drawn;
   } cases[] = {
-      {100, 80, {25, 16, 124, 95}},    // copied unchanged
-      {300, 100, {0, 31, 149, 80}},    // 150 x 50
-      {100, 224, {50, 0, 99, 111}},    // 50 x 112
-      {150, 112, {0, 0, 149, 111}},    // exactly the size
-      {3000, 2, {0, 55, 149, 55}},     // a strip keeps one row
+      {100, 80, {25, 16, 124, 95}},  // copied unchanged
+      {300, 100, {0, 31, 149, 80}},  // 150 x 50
+      {100, 224, {50, 0, 99, 111}},  // 50 x 112
+      {150, 112, {0, 0, 149, 111}},  // exactly the size
+      {3000, 2, {0, 55, 149, 55}},   // a strip keeps one row
   };
   for (const auto& c : cases) {
     // Black, so that every drawn pixel shows.

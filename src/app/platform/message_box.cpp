@@ -34,13 +34,23 @@ MsgResult ShowMessageBox(QWidget* parent, const std::string& text, MsgIcon icon,
   box.setWindowTitle(QString::fromUtf8(kProductTitle));
   box.setText(QString::fromStdString(shown));
   switch (icon) {
-    case MsgIcon::kInformation: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::kExclamation: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::kQuestion: box.setIcon(QMessageBox::Question); break;
-    case MsgIcon::kError: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::kInformation:
+      box.setIcon(QMessageBox::Information);
+      break;
+    case MsgIcon::kExclamation:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case MsgIcon::kQuestion:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case MsgIcon::kError:
+      box.setIcon(QMessageBox::Critical);
+      break;
   }
   switch (buttons) {
-    case MsgButtons::kOk: box.setStandardButtons(QMessageBox::Ok); break;
+    case MsgButtons::kOk:
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
     case MsgButtons::kOkCancel:
       box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
       box.setDefaultButton(QMessageBox::Ok);
@@ -51,10 +61,14 @@ MsgResult ShowMessageBox(QWidget* parent, const std::string& text, MsgIcon icon,
       break;
   }
   switch (box.exec()) {
-    case QMessageBox::Ok: return MsgResult::kOk;
-    case QMessageBox::Yes: return MsgResult::kYes;
-    case QMessageBox::No: return MsgResult::kNo;
-    default: return MsgResult::kCancel;
+    case QMessageBox::Ok:
+      return MsgResult::kOk;
+    case QMessageBox::Yes:
+      return MsgResult::kYes;
+    case QMessageBox::No:
+      return MsgResult::kNo;
+    default:
+      return MsgResult::kCancel;
   }
 }
 
