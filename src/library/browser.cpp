@@ -26,6 +26,7 @@ constexpr int kButtonW = 112;
 constexpr int kButtonH = 34;
 constexpr int kIconSpacing = 8;
 constexpr int kCacheIndexRole = Qt::UserRole;
+constexpr qint64 kTickBudgetNs = 80'000'000;
 const char kAutoSaveName[] = "autosaved";
 
 std::string LangText(const char* key) {
@@ -382,7 +383,9 @@ void TF_DirViewOrvik::ThumbnailTick() {
   QElapsedTimer clock;
   clock.start();
   bool more = true;
-  while (more && clock.nsecsElapsed() <= 100'000'000) more = AddNextThumbnail();
+  // The tick stops short of a tenth of a second, so that with the one thumbnail that may
+  // still be under way and the list's repaint the window never stalls longer than that.
+  while (more && clock.nsecsElapsed() <= kTickBudgetNs) more = AddNextThumbnail();
   longestTickMs_ = std::max(longestTickMs_, clock.nsecsElapsed() / 1e6);
   if (more) T_AddItem->start();
 }
