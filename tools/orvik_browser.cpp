@@ -11,6 +11,7 @@
 #include "cutter/piece_grid.h"
 #include "lang/language.h"
 #include "library/browser.h"
+#include "library/browser_rules.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -40,8 +41,13 @@ int main(int argc, char** argv) {
   std::string message;
   if (!orvik::LoadLanguage(langFile, &message)) std::fprintf(stderr, "%s\n", message.c_str());
 
+  // The new-game choices carry over between runs, as in the game.
+  const std::string settingsFile = (exeDir + "/orvik.ini").toStdString();
+  orvik::Settings settings = orvik::LoadSettings(settingsFile);
+
   orvik::ProgramFlags flags;
   orvik::TF_DirViewOrvik browser(names, flags);
+  orvik::NewGameDefaultsFromSettings(settings, browser.Records.NewGameDefaults);
   browser.ApplyLanguage();
   browser.BrowserMode = save ? orvik::BrowserModes::kSave : orvik::BrowserModes::kOpen;
   browser.SelectedPath = select.empty() ? "" : names.JigsawsDir + select;
@@ -49,7 +55,10 @@ int main(int argc, char** argv) {
     // For screenshots: a page other than the first once the window is up.
     QTimer::singleShot(300, &browser, [&] { browser.PC_Pages->setCurrentIndex(page); });
   }
-  if (browser.exec() != QDialog::Accepted) return 1;
+  const int result = browser.exec();
+  orvik::StoreNewGameDefaults(browser.Records.NewGameDefaults, settings);
+  if (!orvik::SaveSettings(settingsFile, settings)) std::fprintf(stderr, "cannot save settings\n");
+  if (result != QDialog::Accepted) return 1;
   const orvik::JigsawState& s = browser.Records.BrowserSelection;
   std::printf("%s\nkind %d, level %d, shape %d, border %d, mix %d, rotate %d, fit %d, %d pieces\n",
               browser.SelectedPath.c_str(), browser.Records.SelectionKind, s.Level, s.ShapeStyle,

@@ -284,7 +284,7 @@ void TF_DirViewOrvik::Activate() {
     if (CurrentGame.Thumbnail && CurrentGame.Thumbnail->Width > 0) {
       DrawPreview(previewPicture_, &savedMark_, face_, *CurrentGame.Thumbnail);
       CopyFromBitmap(PreviewBuffer, ViewOf(*CurrentGame.Thumbnail));
-      TS_Level->I_Thumb->setPixmap(ToPixmap(previewPicture_, 0, kPreviewH));
+      ShowPreviewPicture();
     }
     TS_Level->EnableChoices(false);
     TS_Level->I_Thumb->show();
@@ -324,6 +324,11 @@ void TF_DirViewOrvik::SetOkCaption() {
 
 void TF_DirViewOrvik::PageChanged() {
   SetOkCaption();
+}
+
+void TF_DirViewOrvik::ShowPreviewPicture() {
+  // The face-coloured margins are left transparent, so the page's own colour shows there.
+  TS_Level->I_Thumb->setPixmap(ToPixmap(previewPicture_, 0, kPreviewH, face_));
 }
 
 void TF_DirViewOrvik::HidePreview() {
@@ -484,7 +489,7 @@ bool TF_DirViewOrvik::ShowSelection() {
     }
   }
   if (read) {
-    page.I_Thumb->setPixmap(ToPixmap(previewPicture_, 0, kPreviewH));
+    ShowPreviewPicture();
     page.I_Thumb->show();
     page.GB_PieceSize->show();
     page.P_Thumb->setTitle(QString::fromStdString(WithoutExtension(BaseName(path))));

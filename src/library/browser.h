@@ -111,6 +111,7 @@ class TF_DirViewOrvik : public QDialog {
   std::string ExtensionOfList(const QListWidget* list) const;
   void ShowItemThumb(QListWidgetItem* item, int cacheIndex);
   void HidePreview();
+  void ShowPreviewPicture();
   void RefreshAutoSaveThumb();
   void ConfigureList(QListWidget* list);
 

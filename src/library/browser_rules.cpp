@@ -111,6 +111,24 @@ std::vector<std::string> ListFilesWithExtension(const std::string& folder, const
   return names;
 }
 
+void NewGameDefaultsFromSettings(const Settings& settings, JigsawState& d) {
+  d.Level = settings.Level;
+  d.Rotate = settings.Rotate;
+  d.BorderStyle = settings.BorderStyle;
+  d.ShapeStyle = settings.ShapeStyle;
+  d.SpreadOut = settings.SpreadOut;
+  d.FitToScreen = settings.FitToScreen;
+}
+
+void StoreNewGameDefaults(const JigsawState& d, Settings& settings) {
+  settings.Level = d.Level;
+  settings.Rotate = d.Rotate;
+  settings.BorderStyle = d.BorderStyle;
+  settings.ShapeStyle = d.ShapeStyle;
+  settings.SpreadOut = d.SpreadOut;
+  settings.FitToScreen = d.FitToScreen;
+}
+
 bool ChooseSelectionGrid(JigsawState& s) {
   if (s.FitToScreen) {
     ChooseGrid(s, s.FitW, s.FitH);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/formats/settings.h"
 #include "core/jigsaw_state.h"
 
 namespace orvik {
@@ -41,6 +42,10 @@ bool HasInvalidNameChar(const std::string& name);
 // to letter case, sorted alphabetically without regard to letter case. A missing folder lists
 // nothing.
 std::vector<std::string> ListFilesWithExtension(const std::string& folder, const std::string& ext);
+
+// The user's last new-game choices, kept in the settings between runs.
+void NewGameDefaultsFromSettings(const Settings& settings, JigsawState& defaults);
+void StoreNewGameDefaults(const JigsawState& defaults, Settings& settings);
 
 // The new game's grid in the selection, on the fitted size when fit to screen is chosen.
 // True when the game can be started: at least one piece and fewer than 32768.

@@ -301,7 +301,8 @@ void LevelPage::DrawSamplePiece() {
   const BuiltInPictures& art = BuiltIn();
   DrawPieceSizePreview(sample_, SB_PieceSize->value(), shape_, art.ShapeMasks, art.SampleBackground,
                        face_);
-  I_PieceSize->setPixmap(ToPixmap(sample_, 0, sample_.Height));
+  // Around the piece the page's own colour shows through.
+  I_PieceSize->setPixmap(ToPixmap(sample_, 0, sample_.Height, face_));
 }
 
 bool LevelPage::UpdatePieceCount() {

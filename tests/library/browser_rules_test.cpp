@@ -94,5 +94,23 @@ TEST(ChooseSelectionGrid, CountsPiecesOnThePictureOrTheFittedSize) {
   }
 }
 
+TEST(NewGameDefaults, SurviveARestartThroughTheSettingsFile) {
+  const std::string dir = test::MakeTempDir();
+  JigsawState chosen;
+  chosen.Level = 11;
+  chosen.Rotate = 1;
+  chosen.BorderStyle = 1;
+  chosen.ShapeStyle = 2;
+  chosen.SpreadOut = 1;
+  chosen.FitToScreen = 0;
+  Settings settings;
+  StoreNewGameDefaults(chosen, settings);
+  ASSERT_TRUE(SaveSettings(dir + "/orvik.ini", settings));
+  JigsawState next;
+  NewGameDefaultsFromSettings(LoadSettings(dir + "/orvik.ini"), next);
+  EXPECT_EQ(next, chosen);
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace orvik
