@@ -13,6 +13,7 @@
 #include "app/formats/file_bytes.h"
 #include "app/formats/picture_file.h"
 #include "library/jigsaw_pack.h"
+#include "library/thumbnails.h"
 
 namespace orvik {
 namespace {
@@ -69,8 +70,10 @@ int Run(int argc, char** argv) {
   const Bytes file = PackJigsaw(*picture, options);
   auto written = WriteFileBytes(outPath, file);
   if (!written) return Fail(written.error().Message);
-  std::printf("%s: %d x %d, %zu bytes\n", outPath.c_str(), picture->Width, picture->Height,
-              file.size());
+  int32_t w = picture->Width;
+  int32_t h = picture->Height;
+  if (options.MaxW > 0) FitInto(picture->Width, picture->Height, options.MaxW, options.MaxH, w, h);
+  std::printf("%s: %d x %d, %zu bytes\n", outPath.c_str(), w, h, file.size());
   return 0;
 }
 

@@ -1,6 +1,5 @@
 // Runs the orvik-cut tool as a user would and checks its output and exit status.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -8,27 +7,16 @@
 
 #include "app/formats/bmp_codec.h"
 #include "app/formats/file_bytes.h"
+#include "support/run_tool.h"
 #include "support/test_images.h"
 
 namespace orvik {
 namespace {
 
-struct RunResult {
-  int Status = -1;
-  std::string Out;
-};
+using test::RunResult;
 
 RunResult RunTool(const std::string& args) {
-  RunResult r;
-  const std::string command = std::string(ORVIK_CUT_PATH) + " " + args + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.Out.append(buf, n);
-  const int status = pclose(pipe);
-  r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return test::RunTool(ORVIK_CUT_PATH, args);
 }
 
 class OrvikCut : public testing::Test {
