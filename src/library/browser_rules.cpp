@@ -111,22 +111,25 @@ std::vector<std::string> ListFilesWithExtension(const std::string& folder, const
   return names;
 }
 
-void NewGameDefaultsFromSettings(const Settings& settings, JigsawState& d) {
-  d.Level = settings.Level;
-  d.Rotate = settings.Rotate;
-  d.BorderStyle = settings.BorderStyle;
-  d.ShapeStyle = settings.ShapeStyle;
-  d.SpreadOut = settings.SpreadOut;
-  d.FitToScreen = settings.FitToScreen;
+namespace {
+// Calls f(record field, settings field) for each new-game choice.
+template <typename Record, typename Store, typename F>
+void ForEachChoice(Record& d, Store& s, F f) {
+  f(d.Level, s.Level);
+  f(d.Rotate, s.Rotate);
+  f(d.BorderStyle, s.BorderStyle);
+  f(d.ShapeStyle, s.ShapeStyle);
+  f(d.SpreadOut, s.SpreadOut);
+  f(d.FitToScreen, s.FitToScreen);
+}
+}  // namespace
+
+void NewGameDefaultsFromSettings(const Settings& settings, JigsawState& defaults) {
+  ForEachChoice(defaults, settings, [](auto& choice, const auto& stored) { choice = stored; });
 }
 
-void StoreNewGameDefaults(const JigsawState& d, Settings& settings) {
-  settings.Level = d.Level;
-  settings.Rotate = d.Rotate;
-  settings.BorderStyle = d.BorderStyle;
-  settings.ShapeStyle = d.ShapeStyle;
-  settings.SpreadOut = d.SpreadOut;
-  settings.FitToScreen = d.FitToScreen;
+void StoreNewGameDefaults(const JigsawState& defaults, Settings& settings) {
+  ForEachChoice(defaults, settings, [](const auto& choice, auto& stored) { stored = choice; });
 }
 
 bool ChooseSelectionGrid(JigsawState& s) {

@@ -22,18 +22,6 @@ QString LangText(const std::string& key) {
   return LangText(key.c_str());
 }
 
-void DrawDottedFrame(QPainter& p, const QRectF& r, const QColor& color, bool rounded) {
-  QPen pen(color, 1, Qt::DotLine);
-  p.setPen(pen);
-  p.setBrush(Qt::NoBrush);
-  if (rounded) {
-    p.setRenderHint(QPainter::Antialiasing);
-    p.drawRoundedRect(r, 6, 6);
-  } else {
-    p.drawRect(r);
-  }
-}
-
 // The normal and greyed halves of a double-height strip, cell by cell.
 struct StripPixmaps {
   QPixmap Normal;
@@ -68,78 +56,74 @@ constexpr int kChoiceCell = 50;
 
 }  // namespace
 
-ChoicePicture::ChoicePicture(int tag, QColor frameColor, bool rounded, QWidget* parent)
-    : QWidget(parent), tag_(tag), frameColor_(frameColor), rounded_(rounded) {
+PictureControl::PictureControl(QColor frameColor, bool rounded, QWidget* parent)
+    : QWidget(parent), frameColor_(frameColor), rounded_(rounded) {
   setCursor(Qt::PointingHandCursor);
 }
 
-void ChoicePicture::SetPixmaps(const QPixmap& normal, const QPixmap& greyed) {
+void PictureControl::SetPixmaps(const QPixmap& normal, const QPixmap& greyed) {
   normal_ = normal;
   greyed_ = greyed;
-  resize(normal.width() + 2 * (kFrameGap + 1), normal.height() + 2 * (kFrameGap + 1));
   update();
+}
+
+void PictureControl::SetMarked(bool marked) {
+  if (marked_ == marked) return;
+  marked_ = marked;
+  update();
+}
+
+void PictureControl::DrawFrameIfMarked(QPainter& p) const {
+  if (!marked_) return;
+  const QRectF r(0.5, 0.5, width() - 1, height() - 1);
+  p.setPen(QPen(frameColor_, 1, Qt::DotLine));
+  p.setBrush(Qt::NoBrush);
+  if (rounded_) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.drawRoundedRect(r, 6, 6);
+  } else {
+    p.drawRect(r);
+  }
+}
+
+void PictureControl::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) emit Clicked();
+}
+
+ChoicePicture::ChoicePicture(int tag, QColor frameColor, bool rounded, QWidget* parent)
+    : PictureControl(frameColor, rounded, parent), tag_(tag) {}
+
+void ChoicePicture::SetPixmaps(const QPixmap& normal, const QPixmap& greyed) {
+  PictureControl::SetPixmaps(normal, greyed);
+  resize(normal.width() + 2 * (kFrameGap + 1), normal.height() + 2 * (kFrameGap + 1));
 }
 
 void ChoicePicture::PlacePicture(int x, int y) {
   move(x - kFrameGap - 1, y - kFrameGap - 1);
 }
 
-void ChoicePicture::SetChosen(bool chosen) {
-  if (chosen_ == chosen) return;
-  chosen_ = chosen;
-  update();
-}
-
 void ChoicePicture::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  const int m = kFrameGap + 1;
-  p.drawPixmap(m, m, isEnabled() ? normal_ : greyed_);
-  if (chosen_) {
-    DrawDottedFrame(p, QRectF(0.5, 0.5, width() - 1, height() - 1), frameColor_, rounded_);
-  }
+  p.drawPixmap(kFrameGap + 1, kFrameGap + 1, Look());
+  DrawFrameIfMarked(p);
 }
 
-void ChoicePicture::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) emit Clicked(tag_);
-}
-
-TogglePanel::TogglePanel(QWidget* parent) : QWidget(parent) {
-  setCursor(Qt::PointingHandCursor);
-}
-
-void TogglePanel::SetPixmaps(const QPixmap& normal, const QPixmap& greyed) {
-  normal_ = normal;
-  greyed_ = greyed;
-  update();
-}
+TogglePanel::TogglePanel(QWidget* parent) : PictureControl(kOliveFrame, true, parent) {}
 
 void TogglePanel::SetText(const QString& text) {
   text_ = text;
   update();
 }
 
-void TogglePanel::SetOn(bool on) {
-  if (on_ == on) return;
-  on_ = on;
-  update();
-}
-
 void TogglePanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  const QPixmap& pix = isEnabled() ? normal_ : greyed_;
-  const int picY = (height() - pix.height()) / 2;
-  p.drawPixmap(10, picY, pix);
+  const QPixmap& pix = Look();
+  p.drawPixmap(10, (height() - pix.height()) / 2, pix);
   p.setPen(
       palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
   const QRect textRect(10 + pix.width() + 8, 0, width() - pix.width() - 26, height());
   p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, text_);
-  if (on_) {
-    DrawDottedFrame(p, QRectF(0.5, 0.5, width() - 1, height() - 1), kOliveFrame, true);
-  }
-}
-
-void TogglePanel::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) emit Toggled();
+  DrawFrameIfMarked(p);
 }
 
 LevelPage::LevelPage(BrowserRecords& records, ColorValue face, QWidget* parent)
@@ -167,18 +151,18 @@ LevelPage::LevelPage(BrowserRecords& records, ColorValue face, QWidget* parent)
   GB_Mix = new QGroupBox(this);
   for (int s = 0; s < kShapeStyleCount; ++s) {
     ShapePictures[s] = new ChoicePicture(s, kBlueFrame, true, GB_Shapes);
-    connect(ShapePictures[s], &ChoicePicture::Clicked, this, &LevelPage::OnShapeClicked);
+    connect(ShapePictures[s], &PictureControl::Clicked, this, [this, s] { OnShapeClicked(s); });
   }
   for (int i = 0; i < 2; ++i) {
     BorderPictures[i] = new ChoicePicture(i, kOrangeFrame, false, GB_Borders);
-    connect(BorderPictures[i], &ChoicePicture::Clicked, this, &LevelPage::OnBorderClicked);
+    connect(BorderPictures[i], &PictureControl::Clicked, this, [this, i] { OnBorderClicked(i); });
     MixPictures[i] = new ChoicePicture(i, kBlueFrame, false, GB_Mix);
-    connect(MixPictures[i], &ChoicePicture::Clicked, this, &LevelPage::OnMixClicked);
+    connect(MixPictures[i], &PictureControl::Clicked, this, [this, i] { OnMixClicked(i); });
   }
   P_Rotation = new TogglePanel(this);
   P_FitToScreen = new TogglePanel(this);
-  connect(P_Rotation, &TogglePanel::Toggled, this, &LevelPage::OnRotationToggled);
-  connect(P_FitToScreen, &TogglePanel::Toggled, this, &LevelPage::OnFitToggled);
+  connect(P_Rotation, &PictureControl::Clicked, this, &LevelPage::OnRotationToggled);
+  connect(P_FitToScreen, &PictureControl::Clicked, this, &LevelPage::OnFitToggled);
   connect(SB_PieceSize, &QSlider::valueChanged, this, &LevelPage::OnSliderMoved);
 
   LayOut();

@@ -22,59 +22,68 @@ struct BrowserRecords {
   BrowserRecords() { NewGameDefaults.Level = 5; }
 };
 
-// A choice shown as a picture: its normal and greyed looks, and a dotted frame when chosen.
-class ChoicePicture : public QWidget {
+// A picture that can be clicked, with a normal and a greyed look (shown while disabled) and a
+// dotted frame that marks it as chosen or on.
+class PictureControl : public QWidget {
   Q_OBJECT
  public:
-  static constexpr int kFrameGap = 4;  // the frame stands this far outside the picture
+  PictureControl(QColor frameColor, bool rounded, QWidget* parent);
+  void SetPixmaps(const QPixmap& normal, const QPixmap& greyed);
+  void SetMarked(bool marked);
+  bool Marked() const { return marked_; }
+
+ signals:
+  void Clicked();
+
+ protected:
+  const QPixmap& Look() const { return isEnabled() ? normal_ : greyed_; }
+  void DrawFrameIfMarked(QPainter& p) const;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  QColor frameColor_;
+  bool rounded_;
+  bool marked_ = false;
+  QPixmap normal_;
+  QPixmap greyed_;
+};
+
+// One value of a choice; its frame stands 4 pixels outside the picture.
+class ChoicePicture : public PictureControl {
+  Q_OBJECT
+ public:
+  static constexpr int kFrameGap = 4;
 
   ChoicePicture(int tag, QColor frameColor, bool rounded, QWidget* parent);
   void SetPixmaps(const QPixmap& normal, const QPixmap& greyed);
   // Places the picture itself at (x, y) of the parent.
   void PlacePicture(int x, int y);
-  void SetChosen(bool chosen);
-  bool Chosen() const { return chosen_; }
+  void SetChosen(bool chosen) { SetMarked(chosen); }
+  bool Chosen() const { return Marked(); }
   int Tag() const { return tag_; }
-
- signals:
-  void Clicked(int tag);
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   int tag_;
-  QColor frameColor_;
-  bool rounded_;
-  bool chosen_ = false;
-  QPixmap normal_;
-  QPixmap greyed_;
 };
 
-// An on/off option: a picture and a label; a click anywhere on it flips it.
-class TogglePanel : public QWidget {
+// An on/off option: a picture and a label, framed while on; a click anywhere flips it.
+class TogglePanel : public PictureControl {
   Q_OBJECT
  public:
   explicit TogglePanel(QWidget* parent);
-  void SetPixmaps(const QPixmap& normal, const QPixmap& greyed);
   void SetText(const QString& text);
   QString Text() const { return text_; }
-  void SetOn(bool on);
-  bool On() const { return on_; }
-
- signals:
-  void Toggled();
+  void SetOn(bool on) { SetMarked(on); }
+  bool On() const { return Marked(); }
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mousePressEvent(QMouseEvent* event) override;
 
  private:
-  bool on_ = false;
   QString text_;
-  QPixmap normal_;
-  QPixmap greyed_;
 };
 
 class LevelPage : public QWidget {
