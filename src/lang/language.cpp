@@ -160,4 +160,11 @@ std::string FormatLangText(std::string_view text, const std::vector<std::string>
   return out;
 }
 
+std::string WithLineBreaks(std::string text) {
+  for (size_t at = text.find("$D"); at != std::string::npos; at = text.find("$D", at + 1)) {
+    text.replace(at, 2, "\n");
+  }
+  return text;
+}
+
 }  // namespace orvik

@@ -68,6 +68,9 @@ std::string LangFilePath(const std::string& languageDir, const std::string& name
 std::string LangHelpPath(const std::string& languageDir, const std::string& name);
 std::string LangFlagPath(const std::string& languageDir, const std::string& name);
 
+// "$D" in a text stands for a line break.
+std::string WithLineBreaks(std::string text);
+
 // Fills the "%s" and "%d" placeholders of a text, in order, with the arguments ("%%" is a
 // percent sign). Placeholders without an argument stay as they are.
 std::string FormatLangText(std::string_view text, const std::vector<std::string>& arguments);

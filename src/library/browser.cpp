@@ -196,11 +196,7 @@ void TF_DirViewOrvik::ConfigureList(QListWidget* list) {
 
 void TF_DirViewOrvik::ApplyLanguage() {
   B_Cancel->setText(QString::fromStdString(GetLangText(LangSection::kAll, "B_Cancel")));
-  std::string extra = LangText("B_Extra");
-  for (size_t at = extra.find("$D"); at != std::string::npos; at = extra.find("$D", at + 1)) {
-    extra.replace(at, 2, "\n");
-  }
-  B_Extra->setText(QString::fromStdString(extra));
+  B_Extra->setText(QString::fromStdString(WithLineBreaks(LangText("B_Extra"))));
   PC_Pages->setTabText(0, QLangText("TS_Jigs"));
   PC_Pages->setTabText(1, QLangText("TS_Games"));
   PC_Pages->setTabText(2, QLangText("TS_Level"));

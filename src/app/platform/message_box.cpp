@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "core/file_names.h"
+#include "lang/language.h"
 
 namespace orvik {
 namespace {
@@ -11,13 +12,6 @@ namespace {
 MessageBoxHandler& Handler() {
   static MessageBoxHandler handler;
   return handler;
-}
-
-std::string WithLineBreaks(std::string text) {
-  for (size_t at = text.find("$D"); at != std::string::npos; at = text.find("$D", at + 1)) {
-    text.replace(at, 2, "\n");
-  }
-  return text;
 }
 
 }  // namespace
