@@ -174,9 +174,11 @@ QImage DrawShapeMasks() {
   QPainter p(&image);
   p.setPen(Qt::NoPen);
   p.setBrush(Qt::white);  // no antialiasing: the mask is black and white only
+  // The body is centred in the cell with room for the tabs, which reach about a third of the
+  // body beyond it; the cell's rim stays black.
   for (int s = 0; s < kShapeStyleCount; ++s) {
     const double x = kMaskCellPitch * s + 1;
-    p.drawPath(PiecePath(s, QRectF(x + 30, 32, 104, 104)));
+    p.drawPath(PiecePath(s, QRectF(x + 34, 36, 96, 96)));
   }
   return image;
 }

@@ -1,0 +1,79 @@
+#include "library/artwork.h"
+
+#include <gtest/gtest.h>
+
+#include "library/choice_pictures.h"
+#include "library/thumbnails.h"
+
+namespace orvik {
+namespace {
+
+TEST(Artwork, PicturesHaveTheSizesTheBrowserCutsThemBy) {
+  const BuiltInPictures& art = BuiltIn();
+  const struct {
+    const ImageBuffer* picture;
+    int w, h;
+  } cases[] = {
+      {&art.SavedMark, kMarkSize, kMarkSize},
+      {&art.ShapeMasks, kMaskCellPitch * kShapeStyleCount + 1, kSampleH},
+      {&art.SampleBackground, kSampleW, kSampleH},
+      {&art.Borders, 101, 50},
+      {&art.Mix, 101, 50},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.picture->Width, c.w);
+    EXPECT_EQ(c.picture->Height, c.h);
+  }
+  // Choice pictures stand on the white key, which is shown transparent.
+  for (const ImageBuffer* p : {&art.Borders, &art.Mix, &art.Rotation, &art.FitToScreen}) {
+    EXPECT_EQ(GetPixel(*p, 0, 0), kWhiteKey);
+    EXPECT_EQ(GetPixel(*p, p->Width - 1, p->Height - 1), kWhiteKey);
+  }
+}
+
+TEST(Artwork, EachShapeMaskIsOneWhitePieceInsideItsCell) {
+  ImageBuffer masks;
+  ASSERT_TRUE(CopyFromBitmap(masks, ViewOf(BuiltIn().ShapeMasks)));
+  for (int y = 0; y < masks.Height; ++y) {
+    for (int x = 0; x < masks.Width; ++x) {
+      const ColorValue c = GetPixel(masks, x, y);
+      ASSERT_TRUE(c == 0 || c == kWhiteKey) << "grey at " << x << "," << y;
+    }
+  }
+  for (int s = 0; s < kShapeStyleCount; ++s) {
+    const int left = kMaskCellPitch * s + 1;
+    int white = 0;
+    int seedX = -1;
+    int seedY = -1;
+    for (int y = 0; y < kSampleH; ++y) {
+      for (int x = 0; x < kSampleW; ++x) {
+        if (GetPixel(masks, left + x, y) != kWhiteKey) continue;
+        ++white;
+        seedX = left + x;
+        seedY = y;
+        // The cell's rim stays black, so the bevel follows the piece's outline.
+        EXPECT_TRUE(x > 0 && y > 0 && x < kSampleW - 1 && y < kSampleH - 1) << s;
+      }
+    }
+    ASSERT_GT(white, kSampleW * kSampleH / 4) << s;
+    // One piece: filling from any white pixel reaches all of them.
+    int filled = 0;
+    std::vector<std::pair<int, int>> stack{{seedX, seedY}};
+    SetPixel(masks, seedX, seedY, RGB(1, 1, 1));
+    while (!stack.empty()) {
+      auto [x, y] = stack.back();
+      stack.pop_back();
+      ++filled;
+      for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        if (GetPixel(masks, x + dx, y + dy) == kWhiteKey) {
+          SetPixel(masks, x + dx, y + dy, RGB(1, 1, 1));
+          stack.push_back({x + dx, y + dy});
+        }
+      }
+    }
+    EXPECT_EQ(filled, white) << s;
+  }
+}
+
+}  // namespace
+}  // namespace orvik
