@@ -34,6 +34,18 @@ orvik::ImageBuffer MakePreview() {
   return b;
 }
 
+long PeakResidentKb() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  long kb = 0;
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+  }
+  std::fclose(f);
+  return kb;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,7 +108,8 @@ int main(int argc, char** argv) {
               shownMs, doneMs);
   std::printf("longest thumbnail tick %.1f ms, longest event-loop stall %.1f ms\n",
               browser.LongestTickMs(), longestGapMs);
-  std::printf("thumbnails made: %d\n", browser.Thumbs().Count() - 1);
+  std::printf("thumbnails made: %d, peak resident memory of the process %ld MB\n",
+              browser.Thumbs().Count() - 1, PeakResidentKb() / 1024);
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <system_error>
@@ -54,20 +55,35 @@ std::string Caption(const QListWidgetItem* item) {
   return item->text().toStdString();
 }
 
-// A thumbnail as a list icon. The selected look is the same picture in a frame of the
-// highlight colour, instead of the style's tint, which hides the picture.
-QIcon ThumbIcon(const ImageBuffer& thumb, const QColor& highlight) {
-  const QPixmap normal = QPixmap::fromImage(ToQImage(thumb));
-  QPixmap selected = normal;
-  QPainter p(&selected);
-  p.setPen(QPen(highlight, 4));
-  p.setBrush(Qt::NoBrush);
-  p.drawRect(QRectF(2, 2, selected.width() - 4, selected.height() - 4));
-  p.end();
-  QIcon icon(normal);
-  icon.addPixmap(selected, QIcon::Selected);
+// A thumbnail as a list icon. The selected look is the same picture (shared, not copied):
+// the style's tint would hide it; ThumbDelegate frames it instead.
+QIcon ThumbIcon(const ImageBuffer& thumb) {
+  const QPixmap pixmap = QPixmap::fromImage(ToQImage(thumb));
+  QIcon icon(pixmap);
+  icon.addPixmap(pixmap, QIcon::Selected);
   return icon;
 }
+
+// Draws a selected item's thumbnail in a frame of the highlight colour.
+class ThumbDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    if (!(option.state & QStyle::State_Selected)) return;
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    const QRect icon = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &opt, widget);
+    painter->save();
+    painter->setPen(QPen(opt.palette.color(QPalette::Active, QPalette::Highlight), 4));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRectF(icon).adjusted(2, 2, -2, -2));
+    painter->restore();
+  }
+};
 
 }  // namespace
 
@@ -77,8 +93,7 @@ TF_DirViewOrvik::TF_DirViewOrvik(const FileNames& names, const ProgramFlags& fla
   face_ = ToColorValue(palette().color(QPalette::Button));
   CopyFromBitmap(savedMark_, ViewOf(BuiltIn().SavedMark));
   CreateBuffer(previewPicture_, kPreviewW, kPreviewH);
-  highlight_ = palette().color(QPalette::Active, QPalette::Highlight);
-  icons_.push_back(ThumbIcon(cache_.Picture(0), highlight_));
+  icons_.push_back(ThumbIcon(cache_.Picture(0)));
 
   PC_Pages = new QTabWidget(this);
   TS_Jigs = new QWidget;
@@ -191,6 +206,7 @@ void TF_DirViewOrvik::ConfigureList(QListWidget* list) {
   pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
                pal.color(QPalette::Active, QPalette::HighlightedText));
   list->setPalette(pal);
+  list->setItemDelegate(new ThumbDelegate(list));
   list->installEventFilter(this);
 }
 
@@ -299,7 +315,7 @@ void TF_DirViewOrvik::RefreshAutoSaveThumb() {
   auto header = ReadSavedGameHeader(names_.AutoSaveFile);
   if (!header) return;
   cache_.Replace(index, BuildThumbnail(header->Preview, &savedMark_));
-  icons_[index] = ThumbIcon(cache_.Picture(index), highlight_);
+  icons_[index] = ThumbIcon(cache_.Picture(index));
   for (QListWidget* list : {LV_Jigs, LV_Games}) {
     for (int i = 0; i < list->count(); ++i) {
       QListWidgetItem* item = list->item(i);
@@ -424,7 +440,7 @@ bool TF_DirViewOrvik::AddNextThumbnail() {
   }
   if (thumb.Width == 0) return true;
   const int index = cache_.Add(name, std::move(thumb));
-  icons_.push_back(ThumbIcon(cache_.Picture(index), highlight_));
+  icons_.push_back(ThumbIcon(cache_.Picture(index)));
   ShowItemThumb(item, index);
   return true;
 }

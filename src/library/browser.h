@@ -122,7 +122,6 @@ class TF_DirViewOrvik : public QDialog {
   ImageBuffer savedMark_;
   ImageBuffer previewPicture_;  // what I_Thumb shows, 240 x 180
   ColorValue face_;
-  QColor highlight_;
   int itemCursor_ = -1;
   int listPhase_ = 0;
   double longestTickMs_ = 0;
