@@ -55,19 +55,14 @@ std::string Caption(const QListWidgetItem* item) {
   return item->text().toStdString();
 }
 
-// A thumbnail as a list icon. The selected look is the same picture (shared, not copied):
-// the style's tint would hide it; ThumbDelegate frames it instead.
-QIcon ThumbIcon(const ImageBuffer& thumb) {
-  const QPixmap pixmap = QPixmap::fromImage(ToQImage(thumb));
-  QIcon icon(pixmap);
-  icon.addPixmap(pixmap, QIcon::Selected);
-  return icon;
-}
-
-// Draws a selected item's thumbnail in a frame of the highlight colour.
+// Paints each list item's thumbnail straight from the cache (the item holds only the cache
+// index), so a thumbnail is held once in memory, and frames it in the highlight colour when
+// the item is selected instead of the style's tint, which hides the picture.
 class ThumbDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  ThumbDelegate(const ThumbCache& cache, QObject* parent)
+      : QStyledItemDelegate(parent), cache_(cache) {}
+
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
     QStyledItemDelegate::paint(painter, option, index);
@@ -83,6 +78,24 @@ class ThumbDelegate : public QStyledItemDelegate {
     painter->drawRect(QRectF(icon).adjusted(2, 2, -2, -2));
     painter->restore();
   }
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    int entry = index.data(kCacheIndexRole).toInt();
+    if (entry < 0 || entry >= cache_.Count()) entry = 0;
+    const ImageBuffer& thumb = cache_.Picture(entry);
+    // The cache's pixels, wrapped without copying; the pixmap is made for this paint only.
+    const QImage image(thumb.Bits, thumb.Width, thumb.Height, thumb.Stride, QImage::Format_BGR888);
+    const QPixmap pixmap = QPixmap::fromImage(image);
+    option->icon = QIcon(pixmap);
+    option->icon.addPixmap(pixmap, QIcon::Selected);
+    option->features |= QStyleOptionViewItem::HasDecoration;
+    option->decorationSize = QSize(kThumbW, kThumbH);
+  }
+
+ private:
+  const ThumbCache& cache_;
 };
 
 }  // namespace
@@ -93,7 +106,6 @@ TF_DirViewOrvik::TF_DirViewOrvik(const FileNames& names, const ProgramFlags& fla
   face_ = ToColorValue(palette().color(QPalette::Button));
   CopyFromBitmap(savedMark_, ViewOf(BuiltIn().SavedMark));
   CreateBuffer(previewPicture_, kPreviewW, kPreviewH);
-  icons_.push_back(ThumbIcon(cache_.Picture(0)));
 
   PC_Pages = new QTabWidget(this);
   TS_Jigs = new QWidget;
@@ -206,7 +218,7 @@ void TF_DirViewOrvik::ConfigureList(QListWidget* list) {
   pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
                pal.color(QPalette::Active, QPalette::HighlightedText));
   list->setPalette(pal);
-  list->setItemDelegate(new ThumbDelegate(list));
+  list->setItemDelegate(new ThumbDelegate(cache_, list));
   list->installEventFilter(this);
 }
 
@@ -315,13 +327,8 @@ void TF_DirViewOrvik::RefreshAutoSaveThumb() {
   auto header = ReadSavedGameHeader(names_.AutoSaveFile);
   if (!header) return;
   cache_.Replace(index, BuildThumbnail(header->Preview, &savedMark_));
-  icons_[index] = ThumbIcon(cache_.Picture(index));
-  for (QListWidget* list : {LV_Jigs, LV_Games}) {
-    for (int i = 0; i < list->count(); ++i) {
-      QListWidgetItem* item = list->item(i);
-      if (item->data(kCacheIndexRole).toInt() == index) item->setIcon(icons_[index]);
-    }
-  }
+  LV_Jigs->viewport()->update();
+  LV_Games->viewport()->update();
 }
 
 void TF_DirViewOrvik::SetOkCaption() {
@@ -360,7 +367,7 @@ void TF_DirViewOrvik::FillLists() {
   bool found = false;
   auto fill = [&](QListWidget* list, const std::string& ext) {
     for (const std::string& name : ListFilesWithExtension(names_.JigsawsDir, ext)) {
-      auto* item = new QListWidgetItem(icons_[0], QString::fromStdString(WithoutExtension(name)));
+      auto* item = new QListWidgetItem(QString::fromStdString(WithoutExtension(name)));
       item->setData(kCacheIndexRole, 0);
       list->addItem(item);
       if (!found && SameTextIgnoringCase(name, target)) found = true;
@@ -409,7 +416,6 @@ void TF_DirViewOrvik::ThumbnailTick() {
 
 void TF_DirViewOrvik::ShowItemThumb(QListWidgetItem* item, int cacheIndex) {
   item->setData(kCacheIndexRole, cacheIndex);
-  item->setIcon(icons_[cacheIndex]);
 }
 
 bool TF_DirViewOrvik::AddNextThumbnail() {
@@ -440,7 +446,6 @@ bool TF_DirViewOrvik::AddNextThumbnail() {
   }
   if (thumb.Width == 0) return true;
   const int index = cache_.Add(name, std::move(thumb));
-  icons_.push_back(ThumbIcon(cache_.Picture(index)));
   ShowItemThumb(item, index);
   return true;
 }

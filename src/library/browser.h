@@ -118,7 +118,6 @@ class TF_DirViewOrvik : public QDialog {
   const FileNames& names_;
   const ProgramFlags& flags_;
   ThumbCache cache_;
-  std::vector<QIcon> icons_;  // one per cache entry
   ImageBuffer savedMark_;
   ImageBuffer previewPicture_;  // what I_Thumb shows, 240 x 180
   ColorValue face_;

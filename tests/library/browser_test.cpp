@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "library/browser_fixture.h"
+#include "support/test_images.h"
 
 namespace orvik {
 namespace {
@@ -145,6 +146,24 @@ TEST(Browser, PreselectingTheAutomaticSaveOpensTheSavedGamesPageOnIt) {
   EXPECT_EQ(b->Records.SelectionKind, 2);
   EXPECT_EQ(b->B_Ok->text(), "Open");
   EXPECT_TRUE(b->B_Ok->isEnabled());
+}
+
+TEST(Browser, AJigsawPreselectedDuringAGameOpensOnTheLevelPage) {
+  BrowserFolder folder;
+  folder.WriteJigsaw("a.ast", 400, 300);
+  folder.WriteJigsaw("b.ast", 640, 480);
+  folder.Flags.JigLoaded = true;
+  auto b = folder.Open(BrowserModes::kOpen, folder.Names.JigsawsDir + "b.ast");
+  EXPECT_EQ(b->PC_Pages->currentIndex(), 2);
+  EXPECT_EQ(b->B_Ok->text(), "Open");
+  EXPECT_EQ(b->LV_Jigs->currentItem()->text(), "b");
+  EXPECT_EQ(b->Records.BrowserSelection.ImageW, 640);
+  EXPECT_TRUE(b->TS_Level->SB_PieceSize->isEnabled());
+  // Without a game in play the same preselection stays on the jigsaws page.
+  folder.Flags.JigLoaded = false;
+  auto fresh = folder.Open(BrowserModes::kOpen, folder.Names.JigsawsDir + "b.ast");
+  EXPECT_EQ(fresh->PC_Pages->currentIndex(), 0);
+  EXPECT_EQ(fresh->LV_Jigs->currentItem()->text(), "b");
 }
 
 TEST(Browser, ASavedGameShowsItsOwnChoicesGreyedAndUnchangeable) {
@@ -375,7 +394,13 @@ TEST(Browser, SaveModeAsksBeforeOverwriting) {
   folder.WriteJigsaw("pic.ast", 640, 480);
   folder.WriteSavedGame("mine.sv1", SavedState(3, 4));
   folder.Names.sJig = folder.Names.JigsawsDir + "pic.ast";
-  auto b = folder.Open(BrowserModes::kSave);
+  auto b = std::make_unique<TF_DirViewOrvik>(folder.Names, folder.Flags);
+  const ImageBuffer infoThumb = test::MakeFilled(100, 75, RGB(9, 99, 199));
+  b->BrowserMode = BrowserModes::kSave;
+  b->CurrentGame = {77, &infoThumb};
+  b->show();
+  EXPECT_EQ(b->TS_Level->GB_PieceSize->title(), "77 pieces");
+  EXPECT_EQ(b->PreviewBuffer.Width, 100);
   EXPECT_EQ(b->windowTitle(), "Save Game");
   EXPECT_EQ(b->B_Ok->text(), "Save");
   EXPECT_EQ(b->E_FileName->text(), "pic");  // the current jigsaw's name
