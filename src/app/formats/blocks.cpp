@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/formats/bmp_codec.h"
 #include "core/byte_io.h"
 
 namespace orvik {
@@ -118,6 +119,17 @@ std::string LowerExtension(std::string_view path) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return ext;
+}
+
+Result<PreviewBlock> ReadPreviewBlock(FileReader& reader, const std::string& path,
+                                      InvalidFileError invalid) {
+  auto thumb = ExtractBlock(reader, KeyThumb);
+  if (!thumb) return thumb.error();
+  if (!thumb->Complete()) return invalid(path, "the file ends inside the preview");
+  auto picture = DecodeBmp(thumb->Data);
+  if (!picture) return invalid(path, "the preview is not a picture");
+  return PreviewBlock{std::move(picture.value()),
+                      static_cast<int32_t>(std::min<int64_t>(thumb->Next, INT32_MAX))};
 }
 
 }  // namespace orvik

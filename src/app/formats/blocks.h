@@ -12,6 +12,7 @@
 
 #include "app/formats/file_bytes.h"
 #include "core/result.h"
+#include "cutter/image_buffer.h"
 
 namespace orvik {
 
@@ -75,6 +76,17 @@ struct Block {
 // Reads the block at the reader's position. A length field cut short or negative is an error;
 // a block that runs past the end of the file gives the bytes that are there.
 Result<Block> ExtractBlock(FileReader& reader, BlockKey key);
+
+// The preview block (a BMP) at the reader's position, and the offset just after it. A preview
+// that runs past the end of the file is refused: nothing of the game can follow it. Format
+// failures are described by invalid(path, reason), each file kind in its own words.
+struct PreviewBlock {
+  ImageBuffer Picture;
+  int32_t Next = 0;
+};
+using InvalidFileError = Error (*)(const std::string& path, const std::string& why);
+Result<PreviewBlock> ReadPreviewBlock(FileReader& reader, const std::string& path,
+                                      InvalidFileError invalid);
 
 // Appends data to out as one block.
 void EmbedBlock(Bytes& out, std::span<const uint8_t> data, BlockKey key);

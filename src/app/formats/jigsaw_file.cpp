@@ -39,14 +39,10 @@ Result<JigsawHeader> ReadJigsawHeader(const std::string& path) {
   // The tag's character n; a length beyond 9 takes the last of the nine.
   const uint8_t n = std::min<uint8_t>(head[17], 9);
   h.JigTag = head[17 + n];
-  auto thumb = ExtractBlock(*reader, KeyThumb);
-  if (!thumb) return thumb.error();
-  // A preview that runs past the end leaves nothing of the game behind it.
-  if (!thumb->Complete()) return Invalid(path, "the file ends inside the preview");
-  h.DataOffset = static_cast<int32_t>(std::min<int64_t>(thumb->Next, INT32_MAX));
-  auto preview = DecodeBmp(thumb->Data);
-  if (!preview) return Invalid(path, "the preview is not a picture");
-  h.Preview = std::move(preview.value());
+  auto preview = ReadPreviewBlock(*reader, path, Invalid);
+  if (!preview) return preview.error();
+  h.DataOffset = preview->Next;
+  h.Preview = std::move(preview->Picture);
   return h;
 }
 

@@ -235,15 +235,11 @@ Result<SavedGameHeader> ReadSavedGameHeader(const std::string& path) {
   }
   h.JigName = name.substr(0, name.find('\0'));
   h.State = ReadJigsawState(state);
-  auto thumb = ExtractBlock(*reader, KeyThumb);
-  if (!thumb) return thumb.error();
-  // A preview that runs past the end leaves nothing of the game behind it.
-  if (!thumb->Complete()) return Invalid(path, "the file ends inside the preview");
-  h.State.DataOffset = static_cast<int32_t>(std::min<int64_t>(thumb->Next, INT32_MAX));
+  auto preview = ReadPreviewBlock(*reader, path, Invalid);
+  if (!preview) return preview.error();
+  h.State.DataOffset = preview->Next;
   h.State.SideNum = 1;
-  auto preview = DecodeBmp(thumb->Data);
-  if (!preview) return Invalid(path, "the preview is not a picture");
-  h.Preview = std::move(preview.value());
+  h.Preview = std::move(preview->Picture);
   return h;
 }
 
