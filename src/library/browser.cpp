@@ -291,10 +291,7 @@ void TF_DirViewOrvik::Activate() {
   if (open) {
     setWindowTitle(QLangText("Cap_Load"));
     FillLists();
-    if (!flags_.JigLoaded) {
-      TS_Level->EnableChoices(false);
-      HidePreview();
-    }
+    // Shows or hides the preview and the choices, whether a game is loaded or not.
     B_Ok->setEnabled(ShowSelection());
     L_FileNameCap->hide();
     E_FileName->hide();
@@ -414,10 +411,6 @@ void TF_DirViewOrvik::ThumbnailTick() {
   if (more) T_AddItem->start();
 }
 
-void TF_DirViewOrvik::ShowItemThumb(QListWidgetItem* item, int cacheIndex) {
-  item->setData(kCacheIndexRole, cacheIndex);
-}
-
 bool TF_DirViewOrvik::AddNextThumbnail() {
   ++itemCursor_;
   if (listPhase_ == 0 && itemCursor_ >= LV_Jigs->count()) {
@@ -430,7 +423,7 @@ bool TF_DirViewOrvik::AddNextThumbnail() {
   const std::string name = Caption(item) + (game ? names_.SaveExt : names_.JigExt);
   const int cached = cache_.Find(name);
   if (cached >= 0) {
-    ShowItemThumb(item, cached);
+    item->setData(kCacheIndexRole, cached);
     return true;
   }
   const std::string path = ResolveFileInFolder(names_.JigsawsDir + name);
@@ -445,8 +438,7 @@ bool TF_DirViewOrvik::AddNextThumbnail() {
     thumb = BuildThumbnail(header->Preview, nullptr);
   }
   if (thumb.Width == 0) return true;
-  const int index = cache_.Add(name, std::move(thumb));
-  ShowItemThumb(item, index);
+  item->setData(kCacheIndexRole, cache_.Add(name, std::move(thumb)));
   return true;
 }
 
@@ -464,12 +456,16 @@ bool TF_DirViewOrvik::ShowSelection() {
   page.P_Thumb->setTitle(QString());
   page.I_Thumb->show();
   const std::string path = SelectedFilePath();
-  if (!FileExists(path)) {
+  // Nothing valid selected: no preview, no choices; the notice tells a file that is there but
+  // cannot be read from one that is missing.
+  auto nothing = [&](bool notice) {
     Records.SelectionKind = 0;
+    page.L_Comment->setVisible(notice);
     page.EnableChoices(false);
     HidePreview();
     return false;
-  }
+  };
+  if (!FileExists(path)) return nothing(false);
   const bool levelActive = PC_Pages->currentIndex() == 2;
   const bool open = BrowserMode == BrowserModes::kOpen;
   const std::string ext = LowerAscii(ExtensionOf(path));
@@ -512,12 +508,7 @@ bool TF_DirViewOrvik::ShowSelection() {
     page.P_Thumb->setTitle(QString::fromStdString(WithoutExtension(BaseName(path))));
     return result;
   }
-  Records.SelectionKind = 0;
-  page.L_Comment->show();
-  page.EnableChoices(false);
-  HidePreview();
-  page.P_Thumb->setTitle(QString());
-  return false;
+  return nothing(true);
 }
 
 QListWidget* TF_DirViewOrvik::ActiveList() const {
@@ -573,20 +564,20 @@ void TF_DirViewOrvik::OkClicked() {
     }
   }
   if (E_FileName->text().isEmpty()) return;
+  // The box is reduced to the bare name (in save mode without extension) before it is checked.
+  const std::string path = SelectedFilePath();
+  const std::string shownName = E_FileName->text().toStdString();
   if (!open) {
-    const ReducedName r = ReduceFileName(boxText, true, names_.JigsawsDir, names_.SaveExt);
-    if (r.BoxText.empty()) {
+    if (shownName.empty()) {
       ShowMessageBox(this, LangText("MS_EnterFileName"), MsgIcon::kExclamation);
       return;
     }
-    if (HasInvalidNameChar(r.BoxText)) {
+    if (HasInvalidNameChar(shownName)) {
       ShowMessageBox(this, LangText("MS_InvalidFileName"), MsgIcon::kExclamation);
       return;
     }
   }
-  const std::string path = SelectedFilePath();
   SelectedPath = path;
-  const std::string shownName = E_FileName->text().toStdString();
   if (open) {
     const bool ok = ShowSelection();
     B_Ok->setEnabled(ok);
@@ -604,7 +595,6 @@ void TF_DirViewOrvik::OkClicked() {
                      MsgButtons::kOkCancel) != MsgResult::kOk) {
     return;
   }
-  SelectedPath = path;
   StopThumbnails();
   accept();
 }
@@ -647,7 +637,6 @@ void TF_DirViewOrvik::DeleteSelected() {
   if (listPhase_ == (list == LV_Games ? 1 : 0) && row <= itemCursor_) --itemCursor_;
   if (BrowserMode != BrowserModes::kOpen) return;
   if (list->count() == 0) {
-    list->clearSelection();
     E_FileName->clear();
   } else {
     const int next = std::min(row, list->count() - 1);

@@ -109,7 +109,6 @@ class TF_DirViewOrvik : public QDialog {
   void StopThumbnails();
   QListWidget* ActiveList() const;
   std::string ExtensionOfList(const QListWidget* list) const;
-  void ShowItemThumb(QListWidgetItem* item, int cacheIndex);
   void HidePreview();
   void ShowPreviewPicture();
   void RefreshAutoSaveThumb();
