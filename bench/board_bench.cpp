@@ -8,15 +8,16 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/formats/file_bytes.h"
-#include "app/formats/jpeg_codec.h"
 #include "board/arrange.h"
 #include "board/draw.h"
+#include "board/groups.h"
 #include "board/join.h"
 #include "board/piece_model.h"
 #include "board/play.h"
+#include "core/file_bytes.h"
 #include "core/random.h"
 #include "cutter/piece_grid.h"
+#include "image/jpeg_codec.h"
 
 namespace orvik {
 namespace {
@@ -65,19 +66,19 @@ Game& BenchGame(int level, EmbossStyle style) {
   game.reset();
   game = std::make_unique<Game>();
   Game& g = *game;
-  g.State.Level = level;
-  g.State.Rotate = 1;
-  g.State.ImageW = kBoardW;
-  g.State.ImageH = kBoardH;
-  ChooseGrid(g.State, kBoardW, kBoardH);
+  g.Model.State.Level = level;
+  g.Model.State.Rotate = 1;
+  g.Model.State.ImageW = kBoardW;
+  g.Model.State.ImageH = kBoardH;
+  ChooseGrid(g.Model.State, kBoardW, kBoardH);
   g.Options.Emboss = style;
-  g.PictureBuffer[0] = BenchPicture();
-  SetRandomState(2024);
+  g.View.PictureBuffer[0] = BenchPicture();
+  RandomGenerator rng(2024);
   EngineHost quiet;
-  CutPicture(g.State, g.Pieces, g.MaskBuffer[0], style, quiet);
+  CutPicture(g.Model.State, g.Model.Pieces, g.View.MaskBuffer[0], style, rng, quiet);
   PrepareRotations(g);
-  SetUpBoard(g, kBoardW, kBoardH);
-  DealPieces(g);
+  SetUpBoard(g.View, kBoardW, kBoardH);
+  DealPieces(g, rng);
   g.Flags.Started = g.Flags.JigLoaded = true;
   BoardHost none;
   RedrawWindow(g, none, 0);
@@ -95,7 +96,7 @@ void BM_RedrawWindow(benchmark::State& state) {
   }
   const char* names[] = {"none", "paper", "cardboard", "fat card", "wood"};
   state.SetLabel(names[state.range(1)]);
-  state.counters["pieces"] = g.PieceCount();
+  state.counters["pieces"] = g.Model.PieceCount();
 }
 BENCHMARK(BM_RedrawWindow)->ArgsProduct({{6, 0}, {0, 1, 2, 3, 4}})->Unit(benchmark::kMillisecond);
 
@@ -104,25 +105,25 @@ void BM_RedrawWindowFirst(benchmark::State& state) {
   Game& g = BenchGame(static_cast<int>(state.range(0)), static_cast<EmbossStyle>(state.range(1)));
   BoardHost none;
   for (auto _ : state) {
-    ForgetSprites(g);
+    ForgetSprites(g.View, g.Model.PieceCount());
     RedrawWindow(g, none, 0);
     benchmark::ClobberMemory();
   }
   size_t bytes = 0;
-  for (const PieceSprite& s : g.Sprites) bytes += s.Pixels.size();
+  for (const PieceSprite& s : g.View.Sprites) bytes += s.Pixels.size();
   state.counters["sprite MB"] = static_cast<double>(bytes) / (1 << 20);
-  state.counters["pieces"] = g.PieceCount();
+  state.counters["pieces"] = g.Model.PieceCount();
 }
 BENCHMARK(BM_RedrawWindowFirst)->ArgsProduct({{0}, {1, 4}})->Unit(benchmark::kMillisecond);
 
 // A group of about `size` pieces around piece `seed`, joined and at its places in the picture.
 void JoinAround(Game& g, int32_t seed, int32_t size) {
   std::vector<int32_t> todo{seed};
-  std::vector<uint8_t> in(g.Pieces.size(), 0);
+  std::vector<uint8_t> in(g.Model.Pieces.size(), 0);
   in[seed] = 1;
   int32_t count = 1;
   for (size_t k = 0; k < todo.size() && count < size; ++k) {
-    for (int16_t n : g.Pieces[todo[k]].Neighbours) {
+    for (int16_t n : g.Model.Pieces[todo[k]].Neighbours) {
       if (n < 0 || in[n] || count >= size) continue;
       in[n] = 1;
       ++count;
@@ -130,25 +131,26 @@ void JoinAround(Game& g, int32_t seed, int32_t size) {
     }
   }
   for (int32_t i : todo) {
-    Piece& p = g.Pieces[i];
-    p.Group = g.Pieces[seed].Group;
+    Piece& p = g.Model.Pieces[i];
+    p.Group = g.Model.Pieces[seed].Group;
     p.Rotation = 0;
-    UpdateRotatedBox(p, g.State.ImageW, g.State.ImageH);
-    p.X = 300 + p.SrcX - g.Pieces[seed].SrcX;
-    p.Y = 300 + p.SrcY - g.Pieces[seed].SrcY;
+    UpdateRotatedBox(p, g.Model.State.ImageW, g.Model.State.ImageH);
+    p.X = 300 + p.SrcX - g.Model.Pieces[seed].SrcX;
+    p.Y = 300 + p.SrcY - g.Model.Pieces[seed].SrcY;
   }
+  SortZOrder(g.Model);
 }
 
 void BM_DragStep(benchmark::State& state) {
   Game& g = BenchGame(0, static_cast<EmbossStyle>(state.range(1)));
   const int32_t size = static_cast<int32_t>(state.range(0));
-  const int32_t seed = g.PieceCount() / 2 + 3;
+  const int32_t seed = g.Model.PieceCount() / 2 + 3;
   JoinAround(g, seed, size);
   BoardHost none;
   RedrawWindow(g, none, 0);
-  g.CurrentWindow = 0;
-  g.PickedPiece = seed;
-  const int32_t x = g.Pieces[seed].X + 5, y = g.Pieces[seed].Y + 5;
+  g.Pointer.CurrentWindow = 0;
+  g.Pointer.PickedPiece = seed;
+  const int32_t x = g.Model.Pieces[seed].X + 5, y = g.Model.Pieces[seed].Y + 5;
   StartDrag(g, none, x, y);
   int step = 0;
   for (auto _ : state) {
@@ -156,8 +158,8 @@ void BM_DragStep(benchmark::State& state) {
     const int32_t d = (step++ % 8) - 4;
     DragTo(g, none, x + 3 * d, y + 2 * d);
   }
-  g.Dragging = false;
-  state.counters["group"] = static_cast<double>(g.Moving.size());
+  g.Pointer.Mode = PointerMode::kIdle;
+  state.counters["group"] = static_cast<double>(g.Pointer.Moving.size());
   state.SetLabel(state.range(1) == 4 ? "wood" : "paper");
 }
 BENCHMARK(BM_DragStep)->ArgsProduct({{1, 200}, {1, 4}})->Unit(benchmark::kMicrosecond);
@@ -165,16 +167,16 @@ BENCHMARK(BM_DragStep)->ArgsProduct({{1, 200}, {1, 4}})->Unit(benchmark::kMicros
 void BM_HitTest(benchmark::State& state) {
   Game& g = BenchGame(0, EmbossStyle::kPaper);
   // Crowded: every piece within the middle half of the board.
-  SetRandomState(5);
-  for (Piece& p : g.Pieces) {
-    p.X = kBoardW / 4 + Random(kBoardW / 2);
-    p.Y = kBoardH / 4 + Random(kBoardH / 2);
+  RandomGenerator rng(5);
+  for (Piece& p : g.Model.Pieces) {
+    p.X = kBoardW / 4 + rng.Random(kBoardW / 2);
+    p.Y = kBoardH / 4 + rng.Random(kBoardH / 2);
   }
   int32_t k = 0;
   int64_t found = 0;
   for (auto _ : state) {
     k = (k + 7919) % (kBoardW * kBoardH);
-    found += HitTest(g, k % kBoardW, k / kBoardW) >= 0;
+    found += HitTest(g.Model, g.View, g.Pointer.CurrentWindow, k % kBoardW, k / kBoardW) >= 0;
   }
   state.counters["hit share"] = static_cast<double>(found) / state.iterations();
 }
@@ -183,28 +185,29 @@ BENCHMARK(BM_HitTest)->Unit(benchmark::kMicrosecond);
 void BM_JoinDropped(benchmark::State& state) {
   Game& g = BenchGame(0, EmbossStyle::kPaper);
   BoardHost none;
-  const int32_t seed = g.PieceCount() / 3;
-  const int16_t other = g.Pieces[seed].Neighbours[0];
+  const int32_t seed = g.Model.PieceCount() / 3;
+  const int16_t other = g.Model.Pieces[seed].Neighbours[0];
   for (auto _ : state) {
     state.PauseTiming();
-    g.Pieces[seed].Group = seed;
-    g.Pieces[other].Group = other;
+    g.Model.Pieces[seed].Group = seed;
+    g.Model.Pieces[other].Group = other;
     for (int32_t i : {seed, static_cast<int32_t>(other)}) {
-      Piece& p = g.Pieces[i];
+      Piece& p = g.Model.Pieces[i];
       p.Rotation = 0;
       p.Window = 0;
-      UpdateRotatedBox(p, g.State.ImageW, g.State.ImageH);
-      p.X = 500 + p.SrcX - g.Pieces[seed].SrcX + (i == seed ? 2 : 0);
-      p.Y = 400 + p.SrcY - g.Pieces[seed].SrcY;
+      UpdateRotatedBox(p, g.Model.State.ImageW, g.Model.State.ImageH);
+      p.X = 500 + p.SrcX - g.Model.Pieces[seed].SrcX + (i == seed ? 2 : 0);
+      p.Y = 400 + p.SrcY - g.Model.Pieces[seed].SrcY;
     }
-    g.CurrentWindow = 0;
-    g.PickedPiece = seed;
-    g.Dragging = true;
-    CollectGroup(g, seed);
+    g.Pointer.CurrentWindow = 0;
+    g.Pointer.PickedPiece = seed;
+    g.Pointer.Mode = PointerMode::kDraggingGroup;
+    SortZOrder(g.Model);
+    CollectGroup(g.Model, seed, g.Pointer.Moving);
     state.ResumeTiming();
     JoinDropped(g, none);
   }
-  state.counters["pieces"] = g.PieceCount();
+  state.counters["pieces"] = g.Model.PieceCount();
 }
 BENCHMARK(BM_JoinDropped)->Unit(benchmark::kMillisecond);
 

@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/formats/bmp_codec.h"
-#include "app/formats/file_bytes.h"
 #include "app/formats/jigsaw_file.h"
-#include "app/formats/picture_file.h"
+#include "core/file_bytes.h"
+#include "image/bmp_codec.h"
+#include "image/picture_file.h"
 #include "library/browser.h"
 #include "library/jigsaw_pack.h"
 

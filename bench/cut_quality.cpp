@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
         for (int style = 0; style < 4; ++style) {
           JigsawState base;
           base.Level = level;
-          base.BorderStyle = static_cast<uint8_t>(border);
-          base.ShapeStyle = static_cast<uint8_t>(style);
+          base.BorderStyle = static_cast<BorderKind>(border);
+          base.ShapeStyle = static_cast<ShapeKind>(style);
           base.ImageW = size.W;
           base.ImageH = size.H;
           ChooseGrid(base, size.W, size.H);
@@ -42,11 +42,11 @@ int main(int argc, char** argv) {
           int64_t white = 0, split = 0, merged = 0, foreign = 0;
           for (int seed = 1; seed <= seeds; ++seed) {
             JigsawState s = base;
-            SetRandomState(static_cast<uint32_t>(seed * 7919 + level * 31 + style));
+            RandomGenerator rng(static_cast<uint32_t>(seed * 7919 + level * 31 + style));
             std::vector<Piece> pieces;
             ImageBuffer mask;
             CutReport report;
-            if (!CutPicture(s, pieces, mask, EmbossStyle::kPaper, host, &report)) continue;
+            if (!CutPicture(s, pieces, mask, EmbossStyle::kPaper, rng, host, &report)) continue;
             ++cuts;
             retried += report.Attempts > 1;
             errors += report.PaintError;

@@ -19,8 +19,8 @@ namespace {
 JigsawState Game(int w, int h, int level, int style = 0, int border = 0) {
   JigsawState s;
   s.Level = level;
-  s.ShapeStyle = static_cast<uint8_t>(style);
-  s.BorderStyle = static_cast<uint8_t>(border);
+  s.ShapeStyle = static_cast<ShapeKind>(style);
+  s.BorderStyle = static_cast<BorderKind>(border);
   s.ImageW = w;
   s.ImageH = h;
   ChooseGrid(s, w, h);
@@ -44,8 +44,8 @@ void BM_CutPicture(benchmark::State& state) {
     JigsawState s = base;
     std::vector<Piece> pieces;
     ImageBuffer mask;
-    SetRandomState(seed++);
-    CutPicture(s, pieces, mask, EmbossStyle::kPaper, host, &report);
+    RandomGenerator rng(seed++);
+    CutPicture(s, pieces, mask, EmbossStyle::kPaper, rng, host, &report);
     benchmark::DoNotOptimize(mask.Bits);
   }
   state.counters["pieces"] = base.TileNum;
@@ -72,8 +72,8 @@ void BM_RelaxedBuilds4800(benchmark::State& state) {
   std::vector<Piece> pieces(s.TileNum);
   LayOutCells(s, pieces);
   std::vector<CutCell> start(s.TileNum);
-  SetRandomState(3);
-  PlaceSites(start, s, pieces);
+  RandomGenerator rng(3);
+  PlaceSites(start, s, pieces, rng);
   const auto search = state.range(0) ? ThirdSiteSearch::kFullScan : ThirdSiteSearch::kSpatialIndex;
   for (auto _ : state) {
     std::vector<CutCell> cells = start;
@@ -96,8 +96,8 @@ void BM_Emboss4000(benchmark::State& state) {
   std::vector<Piece> pieces;
   ImageBuffer mask;
   EngineHost host;
-  SetRandomState(9);
-  CutPicture(s, pieces, mask, style, host);
+  RandomGenerator rng(9);
+  CutPicture(s, pieces, mask, style, rng, host);
   for (auto _ : state) {
     state.PauseTiming();
     ResetEmboss(mask, style);

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "app/formats/jpeg_codec.h"
-#include "cutter/image_buffer.h"
+#include "image/image_buffer.h"
+#include "image/jpeg_codec.h"
 
 namespace orvik {
 namespace {
@@ -40,11 +40,11 @@ void BM_FloodFillOpen2000(benchmark::State& state) {
   CreateBuffer(b, 2000, 2000);
   ColorValue colors[2] = {kWhite, 0x808080};
   int k = 0;
-  FillRect(b, 0, 0, 2000, 2000, colors[0]);
-  PixelRect extent;
+  FillRect(b, {0, 0, 2000, 2000}, colors[0]);
+  Rect extent;
   for (auto _ : state) {
     k ^= 1;
-    FloodFill(b, 1000, 1000, &extent, true, colors[k]);
+    FloodFill(b, {1000, 1000}, colors[k], &extent);
     benchmark::DoNotOptimize(extent);
   }
   SetPixels(state, 2000 * 2000);

@@ -11,16 +11,16 @@ namespace {
 
 void BM_RebuildZOrder32767(benchmark::State& state) {
   std::vector<Piece> pieces(32767);
-  SetRandomState(1);
+  RandomGenerator rng(1);
   // Groups as in a game well under way: ids shuffled, many pieces joined.
-  for (size_t i = 0; i < pieces.size(); ++i) pieces[i].Group = Random(20000);
+  for (size_t i = 0; i < pieces.size(); ++i) pieces[i].Group = rng.Random(20000);
   std::vector<ZEntry> z;
   for (auto _ : state) {
-    RebuildZOrder(pieces, z, state.range(0) != 0);
+    SortZOrder(pieces, z);
     benchmark::DoNotOptimize(z.data());
   }
 }
-BENCHMARK(BM_RebuildZOrder32767)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RebuildZOrder32767)->Unit(benchmark::kMicrosecond);
 
 void BM_RaiseGroup32767(benchmark::State& state) {
   std::vector<Piece> pieces(32767);

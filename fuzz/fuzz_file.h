@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/formats/file_bytes.h"
+#include "core/file_bytes.h"
 
 namespace orvik::fuzz {
 

@@ -11,7 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = orvik::fuzz::ScratchFile(data, size, ".ini");
   const orvik::Settings s = orvik::LoadSettings(path);
-  if (s.Level < 0 || s.Level > 13 || s.EmbossStyle > 4 || s.RecentFiles.size() > 4) std::abort();
+  if (s.Level < 0 || s.Level > 13 || static_cast<int>(s.Emboss) > 4 || s.RecentFiles.size() > 4)
+    std::abort();
   if (!orvik::SaveSettings(path, s).ok()) std::abort();
   if (!(orvik::LoadSettings(path) == s)) std::abort();
   std::filesystem::remove(path);

@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
   if (result != QDialog::Accepted) return 1;
   const orvik::JigsawState& s = browser.Records.BrowserSelection;
   std::printf("%s\nkind %d, level %d, shape %d, border %d, mix %d, rotate %d, fit %d, %d pieces\n",
-              browser.SelectedPath.c_str(), browser.Records.SelectionKind, s.Level, s.ShapeStyle,
-              s.BorderStyle, s.SpreadOut, s.Rotate, s.FitToScreen, s.TotalTileNum);
+              browser.SelectedPath.c_str(), browser.Records.SelectionKind, s.Level,
+              static_cast<int>(s.ShapeStyle), static_cast<int>(s.BorderStyle), s.SpreadOut,
+              s.Rotate, s.FitToScreen, s.TotalTileNum);
   return 0;
 }

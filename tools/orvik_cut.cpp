@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/formats/bmp_codec.h"
-#include "app/formats/file_bytes.h"
-#include "app/formats/jpeg_codec.h"
-#include "app/formats/picture_file.h"
+#include "core/file_bytes.h"
 #include "core/random.h"
 #include "cutter/cutter.h"
 #include "cutter/emboss.h"
 #include "cutter/piece_grid.h"
+#include "image/bmp_codec.h"
+#include "image/jpeg_codec.h"
+#include "image/picture_file.h"
 
 namespace orvik {
 namespace {
@@ -100,8 +100,8 @@ int Run(int argc, char** argv) {
 
   JigsawState s;
   s.Level = static_cast<int32_t>(level);
-  s.BorderStyle = static_cast<uint8_t>(border);
-  s.ShapeStyle = static_cast<uint8_t>(style);
+  s.BorderStyle = static_cast<BorderKind>(border);
+  s.ShapeStyle = static_cast<ShapeKind>(style);
   s.Rotate = static_cast<uint8_t>(rotate);
   s.ImageW = picture->Width;
   s.ImageH = picture->Height;
@@ -110,19 +110,16 @@ int Run(int argc, char** argv) {
     return Fail("the grid has " + std::to_string(s.TotalTileNum) +
                 " pieces; a game needs 1 to 32767");
   }
-  if (seed >= 0) {
-    SetRandomState(static_cast<uint32_t>(seed));
-  } else {
-    Randomize();
-  }
-  s.GameSeed = static_cast<int32_t>(RandomState());
+  RandomGenerator rng(static_cast<uint32_t>(seed));
+  if (seed < 0) rng.Randomize();
+  s.GameSeed = static_cast<int32_t>(rng.State());
 
   ToolHost host;
   std::vector<Piece> pieces;
   MaskSet masks;
   CutReport report;
   const auto style4 = static_cast<EmbossStyle>(emboss);
-  if (!CutPicture(s, pieces, masks[0], style4, host, &report)) {
+  if (!CutPicture(s, pieces, masks[0], style4, rng, host, &report)) {
     return Fail("the picture cannot be cut with these choices");
   }
   const auto t0 = std::chrono::steady_clock::now();

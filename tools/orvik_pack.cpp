@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/formats/file_bytes.h"
-#include "app/formats/picture_file.h"
+#include "core/file_bytes.h"
+#include "image/picture_file.h"
 #include "library/jigsaw_pack.h"
 #include "library/thumbnails.h"
 
@@ -70,9 +70,7 @@ int Run(int argc, char** argv) {
   const Bytes file = PackJigsaw(*picture, options);
   auto written = WriteFileBytes(outPath, file);
   if (!written) return Fail(written.error().Message);
-  int32_t w = picture->Width;
-  int32_t h = picture->Height;
-  if (options.MaxW > 0) FitInto(picture->Width, picture->Height, options.MaxW, options.MaxH, w, h);
+  const auto [w, h] = FitSize({picture->Width, picture->Height}, {options.MaxW, options.MaxH});
   std::printf("%s: %d x %d, %zu bytes\n", outPath.c_str(), w, h, file.size());
   return 0;
 }

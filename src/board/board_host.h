@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/engine_host.h"
-#include "cutter/image_buffer.h"
+#include "image/image_buffer.h"
 
 namespace orvik {
 
@@ -15,7 +15,7 @@ class BoardHost : public EngineHost {
  public:
   // Window w's buffer changed inside rect (board coordinates, inclusive); the application
   // shows the change before the next mouse event is handled.
-  virtual void Repaint(int /*window*/, const PixelRect& /*rect*/) {}
+  virtual void Repaint(int /*window*/, const Rect& /*rect*/) {}
 
   // Seconds on a steady clock; tests set it to make clicks short or long.
   virtual double Now() const {
@@ -38,7 +38,7 @@ class BoardHost : public EngineHost {
 
   virtual void PopupContextMenu(int /*window*/, int /*x*/, int /*y*/) {}
   // The rubber band's frame in window w (board coordinates, inclusive), and its removal.
-  virtual void ShowBand(int /*window*/, const PixelRect& /*rect*/) {}
+  virtual void ShowBand(int /*window*/, const Rect& /*rect*/) {}
   virtual void HideBand(int /*window*/) {}
 
   // Shows board window w (0 or 1) and hides the other; menus and buttons follow.

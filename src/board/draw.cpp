@@ -3,26 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "board/piece_model.h"
+#include "board/groups.h"
 
 namespace orvik {
 namespace {
 
-PixelRect WholeOf(const ImageBuffer& buf) {
-  return {0, 0, buf.Width - 1, buf.Height - 1};
-}
-
-PixelRect ClampToBuffer(const PixelRect& clip, const ImageBuffer& buf) {
-  if (clip == kWholeBuffer) return WholeOf(buf);
-  return {std::max(clip.Left, 0), std::max(clip.Top, 0), std::min(clip.Right, buf.Width - 1),
-          std::min(clip.Bottom, buf.Height - 1)};
-}
-
 // Makes the sprite of piece p in its current rotation from the picture and mask.
-void MakeSprite(const Game& game, const Piece& p, PieceSprite& sprite) {
-  const ImageBuffer& pic = game.PictureBuffer[p.Rotation & 3];
-  const ImageBuffer& mask = game.MaskBuffer[p.Rotation & 3];
-  const EmbossStyle style = game.Options.Emboss;
+void MakeSprite(const GameView& view, EmbossStyle style, const Piece& p, PieceSprite& sprite) {
+  const ImageBuffer& pic = view.PictureBuffer[p.Rotation & 3];
+  const ImageBuffer& mask = view.MaskBuffer[p.Rotation & 3];
   const bool wood = style == EmbossStyle::kWood;
   const bool shaded = style != EmbossStyle::kNone && !wood;
   const int32_t side = wood ? kWoodSide : 0;
@@ -69,36 +58,40 @@ void MakeSprite(const Game& game, const Piece& p, PieceSprite& sprite) {
 }
 
 const PieceSprite& SpriteOf(Game& game, int32_t index) {
-  if (game.Sprites.size() != game.Pieces.size()) ForgetSprites(game);
-  PieceSprite& sprite = game.Sprites[index];
-  const Piece& p = game.Pieces[index];
-  if (sprite.Rotation != p.Rotation) MakeSprite(game, p, sprite);
+  GameView& view = game.View;
+  if (view.Sprites.size() != game.Model.Pieces.size()) {
+    ForgetSprites(view, game.Model.PieceCount());
+  }
+  PieceSprite& sprite = view.Sprites[index];
+  const Piece& p = game.Model.Pieces[index];
+  if (sprite.Rotation != p.Rotation) MakeSprite(view, game.Options.Emboss, p, sprite);
   return sprite;
 }
 
 }  // namespace
 
-void DrawPiece(Game& game, ImageBuffer& dst, const PixelRect& clipIn, int32_t index) {
-  const Piece& p = game.Pieces[index];
-  if (dst.Width == 0 || game.MaskBuffer[p.Rotation & 3].Width == 0) return;
+void DrawPiece(Game& game, ImageBuffer& dst, const Rect& clip, int32_t index) {
+  const Piece& p = game.Model.Pieces[index];
+  if (dst.Width == 0 || game.View.MaskBuffer[p.Rotation & 3].Width == 0) return;
   const PieceSprite& sprite = SpriteOf(game, index);
+  const Rect c = Intersect(clip, WholeOf(dst));
+  if (c.IsEmpty()) return;
   // 64-bit so that a piece thrown far off the board cannot overflow the sums.
   int64_t w = sprite.W, h = sprite.H;
   int64_t sx = 0, sy = 0, dx = p.X, dy = p.Y;
-  const PixelRect c = ClampToBuffer(clipIn, dst);
-  if (dx + w < c.Left || dx > c.Right || dy + h < c.Top || dy > c.Bottom) return;
-  if (dx < c.Left) {
-    w -= c.Left - dx;
-    sx += c.Left - dx;
-    dx = c.Left;
+  if (dx + w <= c.X || dx >= c.Right() || dy + h <= c.Y || dy >= c.Bottom()) return;
+  if (dx < c.X) {
+    w -= c.X - dx;
+    sx += c.X - dx;
+    dx = c.X;
   }
-  if (dx + w > c.Right) w = c.Right - dx + 1;
-  if (dy < c.Top) {
-    h -= c.Top - dy;
-    sy += c.Top - dy;
-    dy = c.Top;
+  w = std::min<int64_t>(w, c.Right() - dx);
+  if (dy < c.Y) {
+    h -= c.Y - dy;
+    sy += c.Y - dy;
+    dy = c.Y;
   }
-  if (dy + h > c.Bottom) h = c.Bottom - dy + 1;
+  h = std::min<int64_t>(h, c.Bottom() - dy);
   if (w <= 0 || h <= 0) return;
 
   const uint8_t invert = p.Selected ? 255 : 0;
@@ -141,12 +134,11 @@ void DrawPiece(Game& game, ImageBuffer& dst, const PixelRect& clipIn, int32_t in
 }
 
 void RedrawWindow(Game& game, BoardHost& host, int w) {
-  ImageBuffer& buf = game.WindowBuffer[w];
+  ImageBuffer& buf = game.View.WindowBuffer[w];
   if (buf.Width == 0) return;
-  FillRect(buf, 0, 0, game.BoardW, game.BoardH, game.WindowColor[w]);
-  RebuildZOrder(game.Pieces, game.ZOrder, false);
-  for (const ZEntry& e : game.ZOrder) {
-    if (game.Pieces[e.Index].Window == w) DrawPiece(game, buf, kWholeBuffer, e.Index);
+  FillRect(buf, game.View.Board(), game.View.WindowColor[w]);
+  for (const ZEntry& e : game.Model.ZOrder) {
+    if (game.Model.Pieces[e.Index].Window == w) DrawPiece(game, buf, WholeOf(buf), e.Index);
   }
   host.Repaint(w, WholeOf(buf));
 }
@@ -155,119 +147,63 @@ void RedrawAllWindows(Game& game, BoardHost& host) {
   for (int w = 0; w < kWindowCount; ++w) RedrawWindow(game, host, w);
 }
 
-void CollectGroup(Game& game, int32_t piece) {
-  const int32_t g = game.Pieces[piece].Group;
-  game.Moving.clear();
-  for (int32_t i = 0; i < game.PieceCount(); ++i) {
-    if (game.Pieces[i].Group == g) game.Moving.push_back(i);
-  }
-}
-
-void SetDirtyBox(Game& game, const Box& box) {
+void SetMovingBox(Game& game, const Rect& box) {
   const int32_t side = game.Options.Emboss == EmbossStyle::kWood ? kWoodSide : 0;
-  game.DirtyBox = {box.X, box.Y, box.W + side, box.H + side};
-  ClipDirtyBox(game);
+  game.Pointer.MovingBox = {box.X, box.Y, box.W + side, box.H + side};
+  ClipMovingBox(game);
 }
 
 void ComputeGroupBox(Game& game, int32_t piece) {
-  CollectGroup(game, piece);
-  const int32_t g = game.Pieces[piece].Group;
-  SetDirtyBox(game, BoxOfPieces(game, [g](const Piece& q) { return q.Group == g; }));
+  CollectGroup(game.Model, piece, game.Pointer.Moving);
+  const int32_t g = game.Model.Pieces[piece].Group;
+  SetMovingBox(game, BoxOfPieces(game.Model, [g](const Piece& q) { return q.Group == g; }));
 }
 
-void ClipDirtyBox(Game& game) {
-  const Box& b = game.DirtyBox;
+void ClipMovingBox(Game& game) {
+  const Rect& b = game.Pointer.MovingBox;
   const int32_t left = std::max(0, b.X);
   const int32_t top = std::max(0, b.Y);
-  const int32_t width = std::min(b.W, game.BoardW - left);
-  const int32_t height = std::min(b.H, game.BoardH - top);
-  game.DirtyRect = {left, top, left + width - 1, top + height - 1};
+  const int32_t width = std::min(b.W, game.View.BoardW - left);
+  const int32_t height = std::min(b.H, game.View.BoardH - top);
+  game.Pointer.DirtyRect = {left, top, std::max(width, 0), std::max(height, 0)};
 }
 
 void EraseGroupInto(Game& game, ImageBuffer& buf, int w, int32_t group) {
-  const PixelRect& r = game.DirtyRect;
-  if (IsEmptyRect(r)) return;
-  FillRect(buf, r.Left, r.Top, r.Right - r.Left + 1, r.Bottom - r.Top + 1, game.WindowColor[w]);
-  RebuildZOrder(game.Pieces, game.ZOrder, false);
-  for (const ZEntry& e : game.ZOrder) {
-    const Piece& q = game.Pieces[e.Index];
+  const Rect& r = game.Pointer.DirtyRect;
+  if (r.IsEmpty()) return;
+  FillRect(buf, r, game.View.WindowColor[w]);
+  for (const ZEntry& e : game.Model.ZOrder) {
+    const Piece& q = game.Model.Pieces[e.Index];
     if (q.Window == w && q.Group != group) DrawPiece(game, buf, r, e.Index);
   }
 }
 
 void LiftGroup(Game& game, BoardHost& host, int32_t piece) {
-  const int w = game.CurrentWindow;
-  RaiseGroup(game.Pieces, piece);
+  const int w = game.Pointer.CurrentWindow;
+  ImageBuffer& buf = game.View.WindowBuffer[w];
+  RaiseGroupOf(game.Model, piece);
   ComputeGroupBox(game, piece);
-  CopyBufferRect(game.BackBuffer, game.WindowBuffer[w], kWholeBuffer);
-  EraseGroupInto(game, game.BackBuffer, w, game.Pieces[piece].Group);
-  for (int32_t i : game.Moving) DrawPiece(game, game.WindowBuffer[w], kWholeBuffer, i);
-  if (!IsEmptyRect(game.DirtyRect)) host.Repaint(w, game.DirtyRect);
+  CopyRect(game.View.BackBuffer, {0, 0}, buf, WholeOf(buf));
+  EraseGroupInto(game, game.View.BackBuffer, w, game.Model.Pieces[piece].Group);
+  for (int32_t i : game.Pointer.Moving) DrawPiece(game, buf, WholeOf(buf), i);
+  if (!game.Pointer.DirtyRect.IsEmpty()) host.Repaint(w, game.Pointer.DirtyRect);
 }
 
 void MoveGroupImage(Game& game, BoardHost& host, int32_t shiftX, int32_t shiftY) {
-  const int w = game.CurrentWindow;
-  ImageBuffer& buf = game.WindowBuffer[w];
-  const PixelRect old = game.DirtyRect;
-  CopyBufferRect(buf, game.BackBuffer, old);
-  game.DirtyBox.X += shiftX;
-  game.DirtyBox.Y += shiftY;
-  ClipDirtyBox(game);
-  for (int32_t i : game.Moving) DrawPiece(game, buf, kWholeBuffer, i);
-  const PixelRect both = UnionRect(old, game.DirtyRect);
-  if (!IsEmptyRect(both)) host.Repaint(w, both);
+  const int w = game.Pointer.CurrentWindow;
+  ImageBuffer& buf = game.View.WindowBuffer[w];
+  const Rect old = game.Pointer.DirtyRect;
+  CopyRect(buf, old.TopLeft(), game.View.BackBuffer, old);
+  game.Pointer.MovingBox = game.Pointer.MovingBox.Moved(shiftX, shiftY);
+  ClipMovingBox(game);
+  for (int32_t i : game.Pointer.Moving) DrawPiece(game, buf, WholeOf(buf), i);
+  const Rect both = Union(old, game.Pointer.DirtyRect);
+  if (!both.IsEmpty()) host.Repaint(w, both);
   MarkModified(game.Flags);
 }
 
-void CopyBufferRect(ImageBuffer& dst, const ImageBuffer& src, const PixelRect& rect) {
-  PixelRect r = rect == kWholeBuffer ? WholeOf(dst) : rect;
-  r.Left = std::max(r.Left, 0);
-  r.Top = std::max(r.Top, 0);
-  r.Right = std::min({r.Right, dst.Width - 1, src.Width - 1});
-  r.Bottom = std::min({r.Bottom, dst.Height - 1, src.Height - 1});
-  if (IsEmptyRect(r)) return;
-  const size_t bytes = 3 * static_cast<size_t>(r.Right - r.Left + 1);
-  for (int32_t y = r.Top; y <= r.Bottom; ++y) {
-    std::memcpy(PixelPtr(dst, r.Left, y), PixelPtr(src, r.Left, y), bytes);
-  }
-}
-
-void BlitTransparent(ImageBuffer& dst, int32_t dx, int32_t dy, ColorValue key, int32_t sy,
-                     int32_t sx, const ImageBuffer& src, int32_t height, int32_t width) {
-  // Clip against the source as well: only its pixels can be copied.
-  if (sx < 0) {
-    width += sx;
-    dx -= sx;
-    sx = 0;
-  }
-  if (sy < 0) {
-    height += sy;
-    dy -= sy;
-    sy = 0;
-  }
-  if (dx < 0) {
-    width += dx;
-    sx -= dx;
-    dx = 0;
-  }
-  if (dy < 0) {
-    height += dy;
-    sy -= dy;
-    dy = 0;
-  }
-  width = std::min({width, dst.Width - dx, src.Width - sx});
-  height = std::min({height, dst.Height - dy, src.Height - sy});
-  for (int32_t i = 0; i < height; ++i) {
-    const uint8_t* s = PixelPtr(src, sx, sy + i);
-    uint8_t* d = PixelPtr(dst, dx, dy + i);
-    for (int32_t j = 0; j < width; ++j, s += 3, d += 3) {
-      if (ReadColor(s) != key) std::memcpy(d, s, 3);
-    }
-  }
-}
-
 void SetWindowColor(Game& game, BoardHost& host, int w, ColorValue colour) {
-  game.WindowColor[w] = colour;
+  game.View.WindowColor[w] = colour;
   RedrawWindow(game, host, w);
   host.WindowColorChanged(w, colour);
   MarkModified(game.Flags);
@@ -275,15 +211,8 @@ void SetWindowColor(Game& game, BoardHost& host, int w, ColorValue colour) {
 
 void SetAllWindowColors(Game& game, BoardHost& host, ColorValue colour) {
   for (int w = 0; w < kWindowCount; ++w) SetWindowColor(game, host, w, colour);
-  game.DefaultBackground = colour;
+  game.View.DefaultBackground = colour;
   MarkModified(game.Flags);
-}
-
-PixelRect UnionRect(const PixelRect& a, const PixelRect& b) {
-  if (IsEmptyRect(a)) return b;
-  if (IsEmptyRect(b)) return a;
-  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-          std::max(a.Bottom, b.Bottom)};
 }
 
 }  // namespace orvik

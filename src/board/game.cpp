@@ -4,68 +4,79 @@
 #include <cmath>
 
 #include "board/arrange.h"
+#include "board/groups.h"
 #include "board/piece_model.h"
 #include "core/random.h"
 #include "cutter/emboss.h"
 
 namespace orvik {
 
-void ForgetSprites(Game& game) {
-  game.Sprites.assign(game.Pieces.size(), PieceSprite{});
+Rect PointerState::Band() const {
+  const int32_t x0 = std::min(BandOrigin.X, BandEnd.X), y0 = std::min(BandOrigin.Y, BandEnd.Y);
+  return {x0, y0, std::max(BandOrigin.X, BandEnd.X) - x0, std::max(BandOrigin.Y, BandEnd.Y) - y0};
+}
+
+void ForgetSprites(GameView& view, int32_t pieceCount) {
+  view.Sprites.assign(static_cast<size_t>(pieceCount), PieceSprite{});
 }
 
 bool PrepareRotations(Game& game) {
-  ForgetSprites(game);
-  const bool rotate = game.State.Rotate == 1;
+  GameView& view = game.View;
+  const JigsawState& s = game.Model.State;
+  ForgetSprites(view, game.Model.PieceCount());
+  const bool rotate = s.Rotate == 1;
   for (int r = 1; r < 4; ++r) {
     if (!rotate) {
-      FreeBuffer(game.PictureBuffer[r]);
-    } else if (!RotateClockwise(game.PictureBuffer[r], game.PictureBuffer[r - 1])) {
+      FreeBuffer(view.PictureBuffer[r]);
+    } else if (!RotateClockwise(view.PictureBuffer[r], view.PictureBuffer[r - 1])) {
       return false;
     }
   }
-  if (!BuildRotatedMasks(game.MaskBuffer, rotate)) return false;
+  if (!BuildRotatedMasks(view.MaskBuffer, rotate)) return false;
   if (game.Options.Emboss != EmbossStyle::kNone) {
     for (int r = 0; r < (rotate ? 4 : 1); ++r) {
-      Emboss(game.MaskBuffer[r], r, game.State, game.Pieces, game.Options.Emboss);
+      Emboss(view.MaskBuffer[r], r, s, game.Model.Pieces, game.Options.Emboss);
     }
   }
   return true;
 }
 
-bool SetUpBoard(Game& game, int32_t boardW, int32_t boardH) {
-  game.BoardW = boardW;
-  game.BoardH = boardH;
+bool SetUpBoard(GameView& view, int32_t boardW, int32_t boardH) {
+  view.BoardW = boardW;
+  view.BoardH = boardH;
   for (int w = 0; w < kBoardWindowCount; ++w) {
-    if (!CreateBuffer(game.WindowBuffer[w], boardW, boardH)) return false;
+    if (!CreateBuffer(view.WindowBuffer[w], boardW, boardH)) return false;
   }
-  if (!CreateBuffer(game.BackBuffer, boardW, boardH)) return false;
-  MakeStarSprite(game.StarSprite);
+  if (!CreateBuffer(view.BackBuffer, boardW, boardH)) return false;
+  MakeStarSprite(view.StarSprite);
   return true;
 }
 
-void DealPieces(Game& game) {
-  for (int32_t i = 0; i < game.PieceCount(); ++i) {
-    Piece& p = game.Pieces[i];
+void DealPieces(Game& game, RandomGenerator& rng) {
+  GameModel& m = game.Model;
+  for (int32_t i = 0; i < m.PieceCount(); ++i) {
+    Piece& p = m.Pieces[i];
     p.Group = i;
     p.Window = 0;
-    p.Rotation = game.State.Rotate == 1 ? static_cast<uint8_t>(Random(4)) : 0;
+    p.Rotation = m.State.Rotate == 1 ? static_cast<uint8_t>(rng.Random(4)) : 0;
     p.Selected = 0;
-    UpdateRotatedBox(p, game.State.ImageW, game.State.ImageH);
+    UpdateRotatedBox(p, m.State.ImageW, m.State.ImageH);
   }
-  ScatterPieces(game, 0, game.State.SpreadOut == 1);
-  if (game.HasFrame()) {
-    Piece& frame = game.Pieces[game.FramePiece()];
-    frame.X = (game.BoardW - game.State.ImageW) / 2;
-    frame.Y = (game.BoardH - game.State.ImageH) / 2;
+  m.SelectionExists = false;
+  SortZOrder(m);
+  ScatterPieces(game, 0, m.State.SpreadOut == 1 ? Deal::kSpread : Deal::kScatter, rng);
+  if (m.HasFrame()) {
+    Piece& frame = m.Pieces[m.FramePiece()];
+    frame.X = (game.View.BoardW - m.State.ImageW) / 2;
+    frame.Y = (game.View.BoardH - m.State.ImageH) / 2;
     frame.Rotation = 0;
-    UpdateRotatedBox(frame, game.State.ImageW, game.State.ImageH);
+    UpdateRotatedBox(frame, m.State.ImageW, m.State.ImageH);
   }
 }
 
 void MakeStarSprite(ImageBuffer& sprite) {
   CreateBuffer(sprite, kStarPitch * kStarFrames - 1, kStarSize);
-  FillRect(sprite, 0, 0, sprite.Width, sprite.Height, kWhite);
+  FillRect(sprite, WholeOf(sprite), kWhite);
   const double c = (kStarSize - 1) / 2.0;
   // Radius of the rays and of the glowing core in each frame: a burst that grows, then fades.
   const double rays[kStarFrames] = {4, 7, 10, 11, 9};

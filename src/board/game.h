@@ -1,18 +1,21 @@
-// The state of the game in play: its parameters, the pieces with their stacking list, the
-// picture and mask in four rotations, the six window buffers and the board's drag state.
-// The application owns exactly one; tests build their own.
+// The state of the game in play, in three parts: the model (what a saved game keeps: the
+// parameters, the pieces and their stacking order), the view (the pictures, masks and window
+// buffers the pieces are drawn from and into) and the pointer (what the mouse is doing).
+// The application owns exactly one game; tests build their own.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/jigsaw_state.h"
 #include "core/piece.h"
 #include "core/play_controls.h"
 #include "core/program_state.h"
+#include "core/random.h"
 #include "cutter/cutter.h"
-#include "cutter/image_buffer.h"
+#include "image/image_buffer.h"
 
 namespace orvik {
 
@@ -36,6 +39,20 @@ inline constexpr int kStarFrames = 5;
 // Wood pieces show a side this wide below and to the right of their face.
 inline constexpr int32_t kWoodSide = 3;
 
+// The pieces and what a saved game keeps of their play.
+struct GameModel {
+  JigsawState State;
+  std::vector<Piece> Pieces;  // State.TotalTileNum of them, the frame piece last
+  // Every piece by Group ascending (the drawing order), pieces of one group in index order.
+  // Whatever changes a group id sorts it again (SortZOrder), so readers can rely on it.
+  std::vector<ZEntry> ZOrder;
+  bool SelectionExists = false;  // some pieces are Selected
+
+  int32_t PieceCount() const { return static_cast<int32_t>(Pieces.size()); }
+  bool HasFrame() const { return State.BorderStyle == BorderKind::kFrame && !Pieces.empty(); }
+  int32_t FramePiece() const { return HasFrame() ? PieceCount() - 1 : -1; }
+};
+
 // A piece as drawn in its current rotation and emboss style: 4 bytes a pixel (blue, green, red
 // and a kind, below), made from the picture and mask the first time it is drawn. Drawing reads
 // this one small block instead of two picture-sized buffers of the rotation, which with four
@@ -54,10 +71,8 @@ inline constexpr uint8_t kSpriteSide = 2;
 inline constexpr uint8_t kSpriteSideDark = 3;
 inline constexpr uint8_t kSpriteOnPicture = 4;
 
-struct Game {
-  JigsawState State;
-  std::vector<Piece> Pieces;  // State.TotalTileNum of them, the frame piece last
-  std::vector<ZEntry> ZOrder;
+// What the pieces are drawn from and into.
+struct GameView {
   std::array<ImageBuffer, 4> PictureBuffer;            // per rotation; only [0] without rotation
   std::array<ImageBuffer, 4> MaskBuffer;               // the same, with the 3-pixel margin
   std::array<ImageBuffer, kWindowCount> WindowBuffer;  // empty for a pocket without an image
@@ -69,35 +84,52 @@ struct Game {
   int32_t BoardH = 0;
   ImageBuffer BackBuffer;  // a window without the pieces being moved
   ImageBuffer StarSprite;
-  PlayOptions Options;
-  ProgramFlags Flags;
   std::vector<PieceSprite> Sprites;  // one per piece; see ForgetSprites
 
-  // The board's drag state.
-  int CurrentWindow = 0;
-  int32_t PickedPiece = -1;
-  bool Dragging = false;
-  bool DraggingSelection = false;
-  bool SelectionExists = false;
-  bool RubberBand = false;
-  bool ClickPending = false;
-  double ClickTime = 0;
-  int32_t DragDX = 0, DragDY = 0, SavedDragDX = 0, SavedDragDY = 0;  // piece minus pointer
-  int32_t SelDX = 0, SelDY = 0, SavedSelDX = 0, SavedSelDY = 0;
-  int32_t BandX = 0, BandY = 0, BandW = 0, BandH = 0;  // origin and extent, board coordinates
-  Box DirtyBox;                                        // pieces being moved
-  PixelRect DirtyRect;                                 // that box clipped to the board
+  Rect Board() const { return {0, 0, BoardW, BoardH}; }
+};
+
+enum class PointerMode {
+  kIdle,
+  kDraggingGroup,      // the picked piece's group follows the pointer
+  kDraggingSelection,  // every selected piece follows it
+  kRubberBand,         // a band is drawn from its origin to the pointer
+};
+
+// What the mouse is doing, and the scratch of the pieces it moves.
+struct PointerState {
+  PointerMode Mode = PointerMode::kIdle;
+  int CurrentWindow = 0;     // the window the last event happened in, or the board shown
+  int32_t PickedPiece = -1;  // the piece the pointer holds or acted on
+  Point Grab;                // while dragging: the picked piece's corner minus the pointer
+  Point BandOrigin;          // while drawing a band: where it started and where it reaches
+  Point BandEnd;
+  // Click-to-drag: the time of the press that picked the group or selection up, while its
+  // release may still turn out to be a click that keeps it on the pointer.
+  std::optional<double> PendingClick;
+  Rect MovingBox;               // the pieces being moved (a wood side included), unclipped
+  Rect DirtyRect;               // MovingBox clipped to the board
   std::vector<int32_t> Moving;  // the pieces of the group being moved, in index order
 
-  int32_t PieceCount() const { return static_cast<int32_t>(Pieces.size()); }
-  bool HasFrame() const { return State.BorderStyle == 1 && !Pieces.empty(); }
-  int32_t FramePiece() const { return HasFrame() ? PieceCount() - 1 : -1; }
+  bool Dragging() const {
+    return Mode == PointerMode::kDraggingGroup || Mode == PointerMode::kDraggingSelection;
+  }
+  // The band with its extent made positive.
+  Rect Band() const;
+};
+
+struct Game {
+  GameModel Model;
+  GameView View;
+  PointerState Pointer;
+  PlayOptions Options;
+  ProgramFlags Flags;
 };
 
 // Sets BusyFlag for the length of a board handler or command: the auto-save waits meanwhile.
 class BusyScope {
  public:
-  explicit BusyScope(Game& game) : flags_(game.Flags) { flags_.BusyFlag = true; }
+  explicit BusyScope(ProgramFlags& flags) : flags_(flags) { flags_.BusyFlag = true; }
   ~BusyScope() { flags_.BusyFlag = false; }
   BusyScope(const BusyScope&) = delete;
   BusyScope& operator=(const BusyScope&) = delete;
@@ -118,15 +150,15 @@ bool PrepareRotations(Game& game);
 
 // The sprites are made again when next drawn: after the masks, their emboss or the picture
 // changed.
-void ForgetSprites(Game& game);
+void ForgetSprites(GameView& view, int32_t pieceCount);
 
 // Board buffers of boardW x boardH for the two board windows and the back buffer, and the star
 // animation. Pockets get theirs when they open.
-bool SetUpBoard(Game& game, int32_t boardW, int32_t boardH);
+bool SetUpBoard(GameView& view, int32_t boardW, int32_t boardH);
 
 // A new game's pieces: each in a group of its own in window 0, turned at random when the game
 // rotates, scattered or spread, the frame piece centred and upright.
-void DealPieces(Game& game);
+void DealPieces(Game& game, RandomGenerator& rng);
 
 // The star animation's frames: a sparkle growing and fading, on white (transparent).
 void MakeStarSprite(ImageBuffer& sprite);

@@ -28,8 +28,8 @@ JigsawStateBytes WriteJigsawState(const JigsawState& s) {
   PutI32(p, 76, s.JigsB);
   PutI32(p, 80, s.Level);
   PutU8(p, 84, s.Rotate);
-  PutU8(p, 85, s.BorderStyle);
-  PutU8(p, 86, s.ShapeStyle);
+  PutU8(p, 85, static_cast<uint8_t>(s.BorderStyle));
+  PutU8(p, 86, static_cast<uint8_t>(s.ShapeStyle));
   PutU8(p, 87, s.SpreadOut);
   PutU8(p, 88, s.FitToScreen);
   PutI32(p, 92, s.SideNum);
@@ -61,8 +61,8 @@ JigsawState ReadJigsawState(const uint8_t* p) {
   s.JigsB = GetI32(p, 76);
   s.Level = GetI32(p, 80);
   s.Rotate = GetU8(p, 84);
-  s.BorderStyle = GetU8(p, 85);
-  s.ShapeStyle = GetU8(p, 86);
+  s.BorderStyle = static_cast<BorderKind>(GetU8(p, 85));
+  s.ShapeStyle = static_cast<ShapeKind>(GetU8(p, 86));
   s.SpreadOut = GetU8(p, 87);
   s.FitToScreen = GetU8(p, 88);
   s.SideNum = GetI32(p, 92);

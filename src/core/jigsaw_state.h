@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/styles.h"
+
 namespace orvik {
 
 struct JigsawState {
@@ -29,8 +31,8 @@ struct JigsawState {
   int32_t JigsB = 0;
   int32_t Level = 0;  // row of PieceSizeTable
   uint8_t Rotate = 0;
-  uint8_t BorderStyle = 0;  // 1: the picture gets a frame dealt as one extra piece
-  uint8_t ShapeStyle = 0;
+  BorderKind BorderStyle = BorderKind::kNone;
+  ShapeKind ShapeStyle = ShapeKind::kClassic;
   uint8_t SpreadOut = 0;
   uint8_t FitToScreen = 0;
   int32_t SideNum = 1;     // pictures in the file
@@ -39,6 +41,9 @@ struct JigsawState {
 
   bool operator==(const JigsawState&) const = default;
 };
+
+// The piece mask is the picture's size plus this black margin at its right and bottom.
+inline constexpr int32_t kMaskMargin = 3;
 
 inline constexpr int kJigsawStateSize = 120;
 using JigsawStateBytes = std::array<uint8_t, kJigsawStateSize>;

@@ -64,20 +64,3 @@ Piece ReadPiece(const uint8_t* p) {
 }
 
 }  // namespace orvik
-
-namespace orvik {
-
-Box RotatedBox(const Box& s, int rotation, int32_t imageW, int32_t imageH) {
-  switch (rotation & 3) {
-    case 1:
-      return {imageH - s.Y - s.H, s.X, s.H, s.W};
-    case 2:
-      return {imageW - s.X - s.W, imageH - s.Y - s.H, s.W, s.H};
-    case 3:
-      return {s.Y, imageW - s.X - s.W, s.H, s.W};
-    default:
-      return s;
-  }
-}
-
-}  // namespace orvik

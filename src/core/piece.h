@@ -8,6 +8,8 @@
 namespace orvik {
 
 inline constexpr int kMaxNeighbours = 9;
+// A game allows at most this many pieces (the piece indices are 16-bit in the records).
+inline constexpr int32_t kMaxPieces = 32767;
 
 // The windows a piece can lie in: the two board windows, then the four pockets.
 inline constexpr int kBoardWindowCount = 2;
@@ -57,23 +59,5 @@ struct ZEntry {
 
   bool operator==(const ZEntry&) const = default;
 };
-
-}  // namespace orvik
-
-namespace orvik {
-
-struct Box {
-  int32_t X = 0;
-  int32_t Y = 0;
-  int32_t W = 0;
-  int32_t H = 0;
-
-  bool operator==(const Box&) const = default;
-};
-
-// Where a box of the unrotated picture (imageW x imageH) lies after r quarter turns clockwise.
-// The mask buffers carry a margin at their right and bottom that turns with them, so the same
-// formula serves the pictures and the masks.
-Box RotatedBox(const Box& src, int rotation, int32_t imageW, int32_t imageH);
 
 }  // namespace orvik

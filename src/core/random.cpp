@@ -3,23 +3,18 @@
 #include <chrono>
 
 namespace orvik {
-namespace {
-
-uint32_t g_state = 0x2545F491u;
 
 // A full-period 32-bit linear congruential step followed by a permuting output function
 // (the "RXS M XS" mix): every state value occurs once per 2^32 draws and the output's low
 // bits are as good as its high bits.
-uint32_t NextWord() {
-  g_state = g_state * 747796405u + 2891336453u;
-  uint32_t s = g_state;
+uint32_t RandomGenerator::NextWord() {
+  state_ = state_ * 747796405u + 2891336453u;
+  uint32_t s = state_;
   uint32_t word = ((s >> ((s >> 28u) + 4u)) ^ s) * 277803737u;
   return (word >> 22u) ^ word;
 }
 
-}  // namespace
-
-int32_t Random(int32_t n) {
+int32_t RandomGenerator::Random(int32_t n) {
   if (n <= 0) return 0;
   const uint32_t range = static_cast<uint32_t>(n);
   // Multiply-shift with rejection of the short first interval: exactly uniform.
@@ -35,7 +30,7 @@ int32_t Random(int32_t n) {
   return static_cast<int32_t>(m >> 32);
 }
 
-void Randomize() {
+void RandomGenerator::Randomize() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   const auto ticks =
       static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
@@ -45,14 +40,7 @@ void Randomize() {
   mix ^= mix >> 33;
   mix *= 0xFF51AFD7ED558CCDull;
   mix ^= mix >> 33;
-  g_state = static_cast<uint32_t>(mix ^ (mix >> 32));
-}
-
-uint32_t RandomState() {
-  return g_state;
-}
-void SetRandomState(uint32_t state) {
-  g_state = state;
+  state_ = static_cast<uint32_t>(mix ^ (mix >> 32));
 }
 
 }  // namespace orvik

@@ -19,7 +19,8 @@ int Orientation(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t cx, int6
 // ---------------------------------------------------------------------------------------------
 // Sites
 
-void PlaceSites(std::span<CutCell> cells, const JigsawState& s, std::span<const Piece> pieces) {
+void PlaceSites(std::span<CutCell> cells, const JigsawState& s, std::span<const Piece> pieces,
+                RandomGenerator& rng) {
   const int32_t n = static_cast<int32_t>(cells.size());
   // Far more tries than a cell ever needs; it only guards against a cut area too small to
   // hold a site away from its neighbours.
@@ -30,11 +31,11 @@ void PlaceSites(std::span<CutCell> cells, const JigsawState& s, std::span<const 
     for (int tries = 0;; ++tries) {
       int guard = 0;
       do {
-        x = p.CellX + Random(p.CellW);
+        x = p.CellX + rng.Random(p.CellW);
       } while (!(s.JigsL < x && x < s.JigsR) && ++guard < kMaxTries);
       guard = 0;
       do {
-        y = p.CellY + Random(p.CellH);
+        y = p.CellY + rng.Random(p.CellH);
       } while (!(s.JigsT < y && y < s.JigsB) && ++guard < kMaxTries);
       if (tries >= kMaxTries) break;
       // The five cells centred on this column in each of the two rows above, and the two cells
@@ -356,9 +357,9 @@ bool SegmentsMeet(double p1x, double p1y, double p2x, double p2y, double q1x, do
   return true;
 }
 
-void AddClippedEdge(CutCell& cell, const CutArea& area, double x1, double y1, double x2, double y2,
+void AddClippedEdge(CutCell& cell, const Rect& area, double x1, double y1, double x2, double y2,
                     int32_t neighbour) {
-  const double L = area.L, T = area.T, R = area.R, B = area.B;
+  const double L = area.X, T = area.Y, R = area.LastX(), B = area.LastY();
   if ((x1 < L && x2 < L) || (x1 > R && x2 > R) || (y1 < T && y2 < T) || (y1 > B && y2 > B)) return;
   if (cell.EdgeCount >= kMaxCellEdges) return;
   CutEdge& e = cell.Edges[cell.EdgeCount++];
@@ -390,26 +391,25 @@ void AddClippedEdge(CutCell& cell, const CutArea& area, double x1, double y1, do
 
 // Where the ray from (x, y) in direction (dx, dy) leaves the cut area; the coordinate on the
 // side it crosses is set exactly, so that closing finds the touching point.
-void RayExit(const CutArea& area, double x, double y, double dx, double dy, double& ex,
-             double& ey) {
+void RayExit(const Rect& area, double x, double y, double dx, double dy, double& ex, double& ey) {
   double t = std::numeric_limits<double>::infinity();
   int side = -1;  // 0 left, 1 right, 2 top, 3 bottom
-  if (dx < 0) t = (area.L - x) / dx, side = 0;
-  if (dx > 0) t = (area.R - x) / dx, side = 1;
-  if (dy < 0 && (area.T - y) / dy < t) t = (area.T - y) / dy, side = 2;
-  if (dy > 0 && (area.B - y) / dy < t) t = (area.B - y) / dy, side = 3;
+  if (dx < 0) t = (area.X - x) / dx, side = 0;
+  if (dx > 0) t = (area.LastX() - x) / dx, side = 1;
+  if (dy < 0 && (area.Y - y) / dy < t) t = (area.Y - y) / dy, side = 2;
+  if (dy > 0 && (area.LastY() - y) / dy < t) t = (area.LastY() - y) / dy, side = 3;
   ex = x + t * dx;
   ey = y + t * dy;
-  if (side == 0) ex = area.L;
-  if (side == 1) ex = area.R;
-  if (side == 2) ey = area.T;
-  if (side == 3) ey = area.B;
+  if (side == 0) ex = area.X;
+  if (side == 1) ex = area.LastX();
+  if (side == 2) ey = area.Y;
+  if (side == 3) ey = area.LastY();
 }
 
-void AddOpenSideRay(CutCell& cell, const CutArea& area, const CutTriangle& tri, int32_t h,
+void AddOpenSideRay(CutCell& cell, const Rect& area, const CutTriangle& tri, int32_t h,
                     int32_t open, int32_t third) {
   const double cx = tri.CircumX, cy = tri.CircumY;
-  const bool inside = cx >= area.L && cx <= area.R && cy >= area.T && cy <= area.B;
+  const bool inside = cx >= area.X && cx <= area.LastX() && cy >= area.Y && cy <= area.LastY();
   auto site = [&](int32_t idx, double& x, double& y) {
     for (int k = 0; k < 3; ++k) {
       if (tri.I[k] == idx) x = tri.SX[k], y = tri.SY[k];
@@ -433,8 +433,9 @@ void AddOpenSideRay(CutCell& cell, const CutArea& area, const CutTriangle& tri, 
   // a corner) still bounds the cell where its ray crosses the area; dropping the ray would
   // merge two pieces. A segment long enough to leave the area, clipped to it.
   const double len = std::hypot(dx, dy);
-  const double reach = std::hypot(cx - (area.L + area.R) / 2.0, cy - (area.T + area.B) / 2.0) +
-                       (area.R - area.L) + (area.B - area.T) + 2;
+  const double reach =
+      std::hypot(cx - (area.X + area.LastX()) / 2.0, cy - (area.Y + area.LastY()) / 2.0) +
+      (area.LastX() - area.X) + (area.LastY() - area.Y) + 2;
   ex = cx + dx / len * reach;
   ey = cy + dy / len * reach;
   AddClippedEdge(cell, area, cx, cy, ex, ey, open);
@@ -452,10 +453,10 @@ bool PointInCell(const CutCell& cell, std::span<const Site> sites, double x, dou
   return true;
 }
 
-void CloseAlongOutlineWhole(CutCell& cell, const CutArea& area, std::span<const Site> sites);
+void CloseAlongOutlineWhole(CutCell& cell, const Rect& area, std::span<const Site> sites);
 
 // Closes a cell that reaches the outline with the pieces of the outline between its edges.
-void CloseAlongOutline(CutCell& cell, const CutArea& area, std::span<const Site> sites) {
+void CloseAlongOutline(CutCell& cell, const Rect& area, std::span<const Site> sites) {
   struct Touch {
     int Count = 0;
     double X[2] = {0, 0}, Y[2] = {0, 0};
@@ -469,18 +470,18 @@ void CloseAlongOutline(CutCell& cell, const CutArea& area, std::span<const Site>
   for (int32_t i = 0; i < count; ++i) {
     const CutEdge& e = cell.Edges[i];
     if (e.X1 == e.X2 && e.Y1 == e.Y2) continue;
-    if (e.Y1 == area.T)
+    if (e.Y1 == area.Y)
       top.Add(e.X1, e.Y1);
-    else if (e.Y2 == area.T)
+    else if (e.Y2 == area.Y)
       top.Add(e.X2, e.Y2);
-    if (e.Y2 == area.B) bottom.Add(e.X2, e.Y2);
-    if (e.X1 == area.L)
+    if (e.Y2 == area.LastY()) bottom.Add(e.X2, e.Y2);
+    if (e.X1 == area.X)
       left.Add(e.X1, e.Y1);
-    else if (e.X2 == area.L)
+    else if (e.X2 == area.X)
       left.Add(e.X2, e.Y2);
-    if (e.X1 == area.R)
+    if (e.X1 == area.LastX())
       right.Add(e.X1, e.Y1);
-    else if (e.X2 == area.R)
+    else if (e.X2 == area.LastX())
       right.Add(e.X2, e.Y2);
   }
   auto two = [](const Touch& t) { return t.Count >= 2; };
@@ -488,9 +489,9 @@ void CloseAlongOutline(CutCell& cell, const CutArea& area, std::span<const Site>
     AddClippedEdge(cell, area, x1, y1, x2, y2, -1);
   };
   if (two(left)) {
-    add(area.L, left.Y[0], area.L, left.Y[1]);
+    add(area.X, left.Y[0], area.X, left.Y[1]);
   } else if (!two(top) && two(right)) {
-    add(area.R, right.Y[0], area.R, right.Y[1]);
+    add(area.LastX(), right.Y[0], area.LastX(), right.Y[1]);
   } else if (!two(top) && !two(bottom) &&
              ((left.Count && top.Count) || (right.Count && top.Count) ||
               (left.Count && bottom.Count) || (right.Count && bottom.Count))) {
@@ -498,13 +499,13 @@ void CloseAlongOutline(CutCell& cell, const CutArea& area, std::span<const Site>
     const Touch* second;
     double cornerX, cornerY;
     if (left.Count && top.Count) {
-      first = &left, second = &top, cornerX = area.L, cornerY = area.T;
+      first = &left, second = &top, cornerX = area.X, cornerY = area.Y;
     } else if (right.Count && top.Count) {
-      first = &right, second = &top, cornerX = area.R, cornerY = area.T;
+      first = &right, second = &top, cornerX = area.LastX(), cornerY = area.Y;
     } else if (left.Count && bottom.Count) {
-      first = &left, second = &bottom, cornerX = area.L, cornerY = area.B;
+      first = &left, second = &bottom, cornerX = area.X, cornerY = area.LastY();
     } else {
-      first = &right, second = &bottom, cornerX = area.R, cornerY = area.B;
+      first = &right, second = &bottom, cornerX = area.LastX(), cornerY = area.LastY();
     }
     if (!PointInCell(cell, sites, cornerX, cornerY)) {
       // In a grid of two or three cells one edge can cross from one side to the next with the
@@ -515,13 +516,13 @@ void CloseAlongOutline(CutCell& cell, const CutArea& area, std::span<const Site>
     add(first->X[0], first->Y[0], cornerX, cornerY);
     add(cornerX, cornerY, second->X[0], second->Y[0]);
   } else if (two(bottom)) {
-    add(bottom.X[0], area.B, bottom.X[1], area.B);
+    add(bottom.X[0], area.LastY(), bottom.X[1], area.LastY());
   } else if (two(top)) {
-    add(top.X[0], area.T, top.X[1], area.T);
+    add(top.X[0], area.Y, top.X[1], area.Y);
   }
 }
 
-void BuildPolygon(CutCell& cell, const CutArea& area) {
+void BuildPolygon(CutCell& cell, const Rect& area) {
   const int32_t h = cell.CellIndex;
   const int32_t nt = static_cast<int32_t>(cell.Triangles.size());
   // The two corners of each triangle other than h.
@@ -576,8 +577,8 @@ void BuildPolygon(CutCell& cell, const CutArea& area) {
 // Closes a cell that touches two opposite sides, or three or more, as a grid of one row or
 // one column gives: every stretch of the outline between two of its edges that lies in the
 // cell (nearer its site than any neighbour's) becomes an edge, split at the corners.
-void CloseAlongOutlineWhole(CutCell& cell, const CutArea& area, std::span<const Site> sites) {
-  const double L = area.L, T = area.T, R = area.R, B = area.B;
+void CloseAlongOutlineWhole(CutCell& cell, const Rect& area, std::span<const Site> sites) {
+  const double L = area.X, T = area.Y, R = area.LastX(), B = area.LastY();
   const double W = R - L, H = B - T, perimeter = 2 * (W + H);
   if (W <= 0 || H <= 0) return;
   // Position along the outline, clockwise from the top-left corner.
@@ -632,14 +633,14 @@ void CloseAlongOutlineWhole(CutCell& cell, const CutArea& area, std::span<const 
   }
 }
 
-void FinishCell(CutCell& cell, const CutArea& area, std::span<const Site> sites) {
+void FinishCell(CutCell& cell, const Rect& area, std::span<const Site> sites) {
   bool top = false, bottom = false, left = false, right = false;
   for (int32_t i = 0; i < cell.EdgeCount; ++i) {
     const CutEdge& e = cell.Edges[i];
-    top = top || e.Y1 == area.T;
-    bottom = bottom || e.Y2 == area.B;
-    left = left || e.X1 == area.L || e.X2 == area.L;
-    right = right || e.X1 == area.R || e.X2 == area.R;
+    top = top || e.Y1 == area.Y;
+    bottom = bottom || e.Y2 == area.LastY();
+    left = left || e.X1 == area.X || e.X2 == area.X;
+    right = right || e.X1 == area.LastX() || e.X2 == area.LastX();
   }
   if ((top && bottom) || (left && right)) {
     CloseAlongOutlineWhole(cell, area, sites);
@@ -659,8 +660,7 @@ void FinishCell(CutCell& cell, const CutArea& area, std::span<const Site> sites)
 
 // All sites on one line: the cells are the bands between the perpendicular bisectors of
 // neighbouring sites along the line. Triangles cannot describe them.
-void BuildCollinearCells(std::span<CutCell> cells, std::span<const Site> sites,
-                         const CutArea& area) {
+void BuildCollinearCells(std::span<CutCell> cells, std::span<const Site> sites, const Rect& area) {
   const int32_t n = static_cast<int32_t>(sites.size());
   int32_t far = 0;  // the site farthest from site 0 gives the line's direction
   int64_t farDist = -1;
@@ -676,7 +676,7 @@ void BuildCollinearCells(std::span<CutCell> cells, std::span<const Site> sites,
   };
   std::stable_sort(order.begin(), order.end(),
                    [&](int32_t i, int32_t j) { return along(i) < along(j); });
-  const double span = std::abs(area.R - area.L) + std::abs(area.B - area.T) + 2;
+  const double span = std::abs(area.LastX() - area.X) + std::abs(area.LastY() - area.Y) + 2;
   for (int32_t k = 0; k + 1 < n; ++k) {
     const int32_t p = order[k], q = order[k + 1];
     if (along(p) == along(q)) continue;  // the same point twice
@@ -694,7 +694,7 @@ void BuildCollinearCells(std::span<CutCell> cells, std::span<const Site> sites,
 
 }  // namespace
 
-BuildResult BuildCells(std::span<CutCell> cells, const CutArea& area, ThirdSiteSearch search) {
+BuildResult BuildCells(std::span<CutCell> cells, const Rect& area, ThirdSiteSearch search) {
   const int32_t n = static_cast<int32_t>(cells.size());
   std::vector<Site> sites(n);
   for (int32_t i = 0; i < n; ++i) {

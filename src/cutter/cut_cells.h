@@ -9,6 +9,8 @@
 
 #include "core/jigsaw_state.h"
 #include "core/piece.h"
+#include "core/random.h"
+#include "image/rect.h"
 
 namespace orvik {
 
@@ -47,12 +49,10 @@ struct CutCell {
   int32_t CellIndex = 0;
 };
 
-// The inclusive rectangle all cells stay in (JigsL..JigsR x JigsT..JigsB).
-struct CutArea {
-  int32_t L = 0, T = 0, R = 0, B = 0;
-};
-inline CutArea CutAreaOf(const JigsawState& s) {
-  return {s.JigsL, s.JigsT, s.JigsR, s.JigsB};
+// The rectangle all cells stay in: JigsL..JigsR x JigsT..JigsB, both ends inside. The cells'
+// geometry runs between its first and last pixel (X .. LastX(), Y .. LastY()).
+inline Rect CutAreaOf(const JigsawState& s) {
+  return RectFromCorners(s.JigsL, s.JigsT, s.JigsR, s.JigsB);
 }
 
 // How the triangulation finds the third corner of each triangle. Both give the same site;
@@ -63,8 +63,9 @@ enum class ThirdSiteSearch { kSpatialIndex, kFullScan };
 int Orientation(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t cx, int64_t cy);
 
 // One random site per cell, in index order, inside the cut area and not within 2 pixels of
-// the sites of the nearest earlier cells. Uses the program-wide generator.
-void PlaceSites(std::span<CutCell> cells, const JigsawState& state, std::span<const Piece> pieces);
+// the sites of the nearest earlier cells.
+void PlaceSites(std::span<CutCell> cells, const JigsawState& state, std::span<const Piece> pieces,
+                RandomGenerator& rng);
 
 enum class BuildResult {
   kBuilt,
@@ -72,7 +73,7 @@ enum class BuildResult {
 };
 
 // Triangulates the sites and builds every cell's edges and centroid.
-BuildResult BuildCells(std::span<CutCell> cells, const CutArea& area,
+BuildResult BuildCells(std::span<CutCell> cells, const Rect& area,
                        ThirdSiteSearch search = ThirdSiteSearch::kSpatialIndex);
 
 }  // namespace orvik

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/rounding.h"
 #include "cutter/mask_paint.h"
 #include "cutter/piece_grid.h"
 #include "cutter/tab_curves.h"
@@ -16,10 +17,6 @@ using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-int32_t RoundToInt(double v) {
-  return static_cast<int32_t>(std::nearbyint(v));
 }
 
 // The relaxed diagram, restored at the start of every drawing attempt.
@@ -34,20 +31,20 @@ struct CellBackup {
 };
 
 // Prolongs the line through the edge both ways to where it crosses the cut area's outline.
-void ExtendSupportingLine(CutEdge& e, const CutArea& a) {
+void ExtendSupportingLine(CutEdge& e, const Rect& a) {
   const double x1 = e.LineX1, y1 = e.LineY1, x2 = e.LineX2, y2 = e.LineY2;
   if (x1 == x2 && y1 == y2) return;
   if (x1 == x2) {
-    e.LineY1 = a.T, e.LineY2 = a.B;
+    e.LineY1 = a.Y, e.LineY2 = a.LastY();
     return;
   }
   if (y1 == y2) {
-    e.LineX1 = a.L, e.LineX2 = a.R;
+    e.LineX1 = a.X, e.LineX2 = a.LastX();
     return;
   }
   // Parameters where the line meets the four sides; the two middle ones bound the part inside.
   const double dx = x2 - x1, dy = y2 - y1;
-  double t[4] = {(a.L - x1) / dx, (a.R - x1) / dx, (a.T - y1) / dy, (a.B - y1) / dy};
+  double t[4] = {(a.X - x1) / dx, (a.LastX() - x1) / dx, (a.Y - y1) / dy, (a.LastY() - y1) / dy};
   std::sort(t, t + 4);
   e.LineX1 = x1 + t[1] * dx, e.LineY1 = y1 + t[1] * dy;
   e.LineX2 = x1 + t[2] * dx, e.LineY2 = y1 + t[2] * dy;
@@ -56,7 +53,7 @@ void ExtendSupportingLine(CutEdge& e, const CutArea& a) {
 // Restores the relaxed cells and derives each piece's box, centre and neighbours from them.
 void RestoreCells(std::vector<CutCell>& cells, const std::vector<CellBackup>& backups,
                   const JigsawState& s, std::vector<Piece>& pieces) {
-  const CutArea area = CutAreaOf(s);
+  const Rect area = CutAreaOf(s);
   const int32_t n = static_cast<int32_t>(cells.size());
   for (int32_t i = 0; i < n; ++i) {
     CutCell& cell = cells[i];
@@ -80,7 +77,7 @@ void RestoreCells(std::vector<CutCell>& cells, const std::vector<CellBackup>& ba
       e.Twin = -1;
       e.EndCell1 = e.EndCell2 = -1;
       e.Side = 0;
-      if (s.ShapeStyle == 3) ExtendSupportingLine(e, area);
+      if (s.ShapeStyle == ShapeKind::kArtistic) ExtendSupportingLine(e, area);
       e.Length = std::hypot(e.X2 - e.X1, e.Y2 - e.Y1);
     }
     // Longest first, by plain exchanges: the order of equal lengths is part of the cut.
@@ -94,16 +91,17 @@ void RestoreCells(std::vector<CutCell>& cells, const std::vector<CellBackup>& ba
     int32_t minX = 0, maxX = 0, minY = 0, maxY = 0, slot = 0;
     for (int32_t k = 0; k < cell.EdgeCount && cell.Edges[k].Length > 1; ++k) {
       const CutEdge& e = cell.Edges[k];
-      const int32_t lo = RoundToInt(std::min(e.X1, e.X2)), hi = RoundToInt(std::max(e.X1, e.X2));
+      const int32_t lo = RoundEven(std::min(e.X1, e.X2)), hi = RoundEven(std::max(e.X1, e.X2));
       if (first) {
-        minX = lo, maxX = hi, minY = RoundToInt(e.Y1), maxY = RoundToInt(e.Y2);
+        minX = lo, maxX = hi, minY = RoundEven(e.Y1), maxY = RoundEven(e.Y2);
         first = false;
       }
       minX = std::min(minX, lo), maxX = std::max(maxX, hi);
-      minY = std::min(minY, RoundToInt(e.Y1)), maxY = std::max(maxY, RoundToInt(e.Y2));
+      minY = std::min(minY, RoundEven(e.Y1)), maxY = std::max(maxY, RoundEven(e.Y2));
       if (slot < kMaxNeighbours) {
         int32_t nb = e.Neighbour;
-        if (nb < 0 && s.BorderStyle == 1) nb = s.TotalTileNum;  // the frame piece to come
+        if (nb < 0 && s.BorderStyle == BorderKind::kFrame)
+          nb = s.TotalTileNum;  // the frame piece to come
         p.Neighbours[slot++] = static_cast<int16_t>(nb);
       }
     }
@@ -111,8 +109,8 @@ void RestoreCells(std::vector<CutCell>& cells, const std::vector<CellBackup>& ba
       p.SrcX = minX, p.SrcW = maxX - minX + 1;
       p.SrcY = minY, p.SrcH = maxY - minY + 1;
     }
-    p.CenterX = RoundToInt(cell.CentroidX);
-    p.CenterY = RoundToInt(cell.CentroidY);
+    p.CenterX = RoundEven(cell.CentroidX);
+    p.CenterY = RoundEven(cell.CentroidY);
   }
   // Twins: both cells carry the same segment.
   for (int32_t i = 0; i < n; ++i) {
@@ -140,14 +138,15 @@ bool CutParametersValid(const JigsawState& s) {
   if (!BufferSizeAllowed(int64_t{s.ImageW} + kMaskMargin, int64_t{s.ImageH} + kMaskMargin)) {
     return false;
   }
-  const int32_t frame = s.BorderStyle == 1 ? 2 * kBorderWidth : 0;
+  const int32_t frame = s.BorderStyle == BorderKind::kFrame ? 2 * kBorderWidth : 0;
   // The cells must fit the cut area, which must leave room for sites strictly inside it.
   return int64_t{s.TilePX} * s.TileS + frame <= s.ImageW &&
-         int64_t{s.TilePY} * s.TileS + frame <= s.ImageH && s.ShapeStyle <= 3 && s.BorderStyle <= 1;
+         int64_t{s.TilePY} * s.TileS + frame <= s.ImageH &&
+         static_cast<int>(s.ShapeStyle) < kShapeKindCount && static_cast<int>(s.BorderStyle) <= 1;
 }
 
 bool CutPicture(JigsawState& s, std::vector<Piece>& pieces, ImageBuffer& mask0, EmbossStyle emboss,
-                EngineHost& host, CutReport* report, ThirdSiteSearch search) {
+                RandomGenerator& rng, EngineHost& host, CutReport* report, ThirdSiteSearch search) {
   if (!CutParametersValid(s)) return false;
   CutReport local;
   CutReport& rep = report ? *report : local;
@@ -165,16 +164,16 @@ bool CutPicture(JigsawState& s, std::vector<Piece>& pieces, ImageBuffer& mask0, 
 
   auto t0 = Clock::now();
   std::vector<CutCell> cells(s.TileNum);
-  PlaceSites(cells, s, pieces);
+  PlaceSites(cells, s, pieces, rng);
   host.ProgressStep();
-  const CutArea area = CutAreaOf(s);
+  const Rect area = CutAreaOf(s);
   if (BuildCells(cells, area, search) == BuildResult::kNoFirstEdge) rep.NoFirstEdge = true;
   host.ProgressStep();
   for (int pass = 0; pass < 2; ++pass) {
     for (CutCell& c : cells) {
       if (c.EdgeCount == 0) continue;  // nothing to move toward
-      c.SiteX = RoundToInt(c.CentroidX);
-      c.SiteY = RoundToInt(c.CentroidY);
+      c.SiteX = RoundEven(c.CentroidX);
+      c.SiteY = RoundEven(c.CentroidY);
     }
     if (BuildCells(cells, area, search) == BuildResult::kNoFirstEdge) rep.NoFirstEdge = true;
     host.ProgressStep();
@@ -196,7 +195,7 @@ bool CutPicture(JigsawState& s, std::vector<Piece>& pieces, ImageBuffer& mask0, 
   rep.Ms.Cells = MsSince(t0);
 
   const ColorValue frameColour = PieceColor(kFrameMaskId, r);
-  const TabContext ctx{canvas, s, shapes, style};
+  const TabContext ctx{canvas, s, shapes, style, rng};
   const int progressMark = host.ProgressPosition();
   PaintError paint;
   for (int attempt = 1; attempt <= 3; ++attempt) {
@@ -212,21 +211,21 @@ bool CutPicture(JigsawState& s, std::vector<Piece>& pieces, ImageBuffer& mask0, 
     SeparateNearbyIds(pieces, s.TileS / 2);
     host.ProgressStep();
     host.ProgressStep();
-    AssignSides(cells, style);
+    AssignSides(cells, style, rng);
     for (int32_t d = 0; d < s.TileNum; ++d) {
       const ColorValue colour = PieceColor(pieces[d].MaskId, r);
       const CutCell& cell = cells[d];
       for (int32_t k = 0; k < cell.EdgeCount; ++k) {
         const CutEdge& e = cell.Edges[k];
         if (!e.Active) continue;
-        PixelRect box;
+        Rect box;
         if (DrawEdge(ctx, pieces, d, e, colour, box)) {
           WidenBox(pieces[d], box);
           WidenBox(pieces[e.Neighbour], box);
         }
       }
     }
-    if (s.BorderStyle == 1) DrawFrameLines(canvas, s, frameColour);
+    if (s.BorderStyle == BorderKind::kFrame) DrawFrameLines(canvas, s, frameColour);
     rep.Ms.Outline += MsSince(t1);
     auto t2 = Clock::now();
     paint = FillPieces(canvas, cells, pieces, r, false);
@@ -235,7 +234,7 @@ bool CutPicture(JigsawState& s, std::vector<Piece>& pieces, ImageBuffer& mask0, 
   }
 
   auto t3 = Clock::now();
-  if (s.BorderStyle == 1) FillFrame(canvas, frameColour);
+  if (s.BorderStyle == BorderKind::kFrame) FillFrame(canvas, frameColour);
   cells.clear();
   cells.shrink_to_fit();
   backups.clear();
@@ -243,9 +242,9 @@ bool CutPicture(JigsawState& s, std::vector<Piece>& pieces, ImageBuffer& mask0, 
   host.ProgressStep();
   ClaimLeftovers(canvas, s, pieces, r, false);
   Despeckle(canvas, s);
-  MergeFragments(canvas, s, pieces, s.BorderStyle == 1, frameColour);
+  MergeFragments(canvas, s, pieces, s.BorderStyle == BorderKind::kFrame, frameColour);
   GrowBoxesToTheirPieces(canvas, s, pieces, r);
-  if (s.BorderStyle == 1) AppendFramePiece(s, pieces);
+  if (s.BorderStyle == BorderKind::kFrame) AppendFramePiece(s, pieces);
   host.ProgressStep();
   mask0 = std::move(canvas);  // the canvas becomes the mask: no copy of a picture-sized buffer
   host.ProgressStep();

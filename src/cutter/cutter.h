@@ -8,11 +8,9 @@
 #include "core/jigsaw_state.h"
 #include "core/piece.h"
 #include "cutter/cut_cells.h"
-#include "cutter/image_buffer.h"
+#include "image/image_buffer.h"
 
 namespace orvik {
-
-enum class EmbossStyle : int { kNone = 0, kPaper = 1, kCardboard = 2, kFatCard = 3, kWood = 4 };
 
 // The red byte that every piece colour starts with: 0 for wood, else 128 (flat light).
 inline int BaseRed(EmbossStyle style) {
@@ -36,10 +34,12 @@ struct CutReport {
 
 // Cuts the picture described by state (ImageW, ImageH, the grid, BorderStyle, ShapeStyle)
 // into state.TileNum pieces, plus the frame piece with a border. pieces is resized as needed;
-// mask0 receives the painted mask. Progress steps and the failure messages go to host.
-// A state whose grid does not fit its picture gives false and changes nothing.
+// mask0 receives the painted mask. Every random choice is drawn from rng. Progress steps and
+// the failure messages go to host. A state whose grid does not fit its picture gives false and
+// changes nothing.
 bool CutPicture(JigsawState& state, std::vector<Piece>& pieces, ImageBuffer& mask0,
-                EmbossStyle emboss, EngineHost& host, CutReport* report = nullptr,
+                EmbossStyle emboss, RandomGenerator& rng, EngineHost& host,
+                CutReport* report = nullptr,
                 ThirdSiteSearch search = ThirdSiteSearch::kSpatialIndex);
 
 // Whether state describes a grid that can be cut from its picture.

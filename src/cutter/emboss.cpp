@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cutter/mask_paint.h"
+#include "cutter/piece_grid.h"
 
 namespace orvik {
 namespace {
@@ -27,14 +28,8 @@ const CardStyle& CardFor(EmbossStyle style) {
 }
 
 // Clips a piece's box in rotation r to the mask's picture area.
-Box PieceBox(const Piece& p, int r, const JigsawState& s, const ImageBuffer& mask) {
-  Box b = RotatedBox({p.SrcX, p.SrcY, p.SrcW, p.SrcH}, r, s.ImageW, s.ImageH);
-  const int32_t x1 = std::min(b.X + b.W, mask.Width), y1 = std::min(b.Y + b.H, mask.Height);
-  b.X = std::max(b.X, 0);
-  b.Y = std::max(b.Y, 0);
-  b.W = std::max(0, x1 - b.X);
-  b.H = std::max(0, y1 - b.Y);
-  return b;
+Rect PieceBox(const Piece& p, int r, const JigsawState& s, const ImageBuffer& mask) {
+  return Intersect(RotatedRect(SrcRect(p), r, {s.ImageW, s.ImageH}), WholeOf(mask));
 }
 
 void EmbossCard(ImageBuffer& mask, int r, const JigsawState& s, std::span<const Piece> pieces,
@@ -44,7 +39,7 @@ void EmbossCard(ImageBuffer& mask, int r, const JigsawState& s, std::span<const 
   std::vector<int32_t> rowRun;    // pixels of the piece ending here, along the row
   std::vector<uint8_t> rowClear;  // the whole reach to the left and right is the piece
   for (const Piece& p : pieces) {
-    const Box b = PieceBox(p, r, s, mask);
+    const Rect b = PieceBox(p, r, s, mask);
     if (b.W <= 0 || b.H <= 0) continue;
     const size_t area = static_cast<size_t>(b.W) * b.H;
     in.assign(area, 0);
@@ -100,10 +95,9 @@ void EmbossCard(ImageBuffer& mask, int r, const JigsawState& s, std::span<const 
 
 void EmbossWood(ImageBuffer& mask, int r, const JigsawState& s, std::span<const Piece> pieces) {
   for (const Piece& p : pieces) {
-    const Box b = PieceBox(p, r, s, mask);
+    const Rect b = PieceBox(p, r, s, mask);
     auto inPiece = [&](int32_t x, int32_t y) {
-      return x >= b.X && y >= b.Y && x < b.X + b.W && y < b.Y + b.H &&
-             PixelPtr(mask, x, y)[0] == p.MaskId;
+      return b.Contains(x, y) && PixelPtr(mask, x, y)[0] == p.MaskId;
     };
     for (int32_t y = b.Y; y < b.Y + b.H; ++y) {
       for (int32_t x = b.X; x < b.X + b.W; ++x) {
@@ -159,7 +153,7 @@ void EmbossPreview(ImageBuffer& out, const ImageBuffer& mask, const ImageBuffer&
                    ColorValue woodColour, EmbossStyle style, ColorValue background) {
   const int32_t w = std::min(mask.Width, picture.Width), h = std::min(mask.Height, picture.Height);
   if (!CreateBuffer(out, w, h)) return;
-  FillRect(out, 0, 0, w, h, background);
+  FillRect(out, {0, 0, w, h}, background);
   auto inPiece = [&](int32_t x, int32_t y) {
     return x >= 0 && y >= 0 && x < w && y < h && PixelPtr(mask, x, y)[0] == 0;
   };

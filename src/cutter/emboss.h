@@ -9,7 +9,7 @@
 #include "core/jigsaw_state.h"
 #include "core/piece.h"
 #include "cutter/cutter.h"
-#include "cutter/image_buffer.h"
+#include "image/image_buffer.h"
 
 namespace orvik {
 

@@ -6,7 +6,7 @@
 
 #include "core/jigsaw_state.h"
 #include "core/piece.h"
-#include "cutter/image_buffer.h"
+#include "image/image_buffer.h"
 
 namespace orvik {
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "core/rounding.h"
 #include "cutter/piece_grid.h"
 
 namespace orvik {
@@ -14,9 +15,9 @@ bool PrepareCanvas(ImageBuffer& canvas, int32_t imageW, int32_t imageH) {
 }
 
 void ClearCanvas(ImageBuffer& canvas, int32_t imageW, int32_t imageH) {
-  FillRect(canvas, 0, 0, imageW, imageH, kWhite);
-  FillRect(canvas, imageW, 0, kMaskMargin, imageH, kBlack);
-  FillRect(canvas, 0, imageH, imageW + kMaskMargin, kMaskMargin, kBlack);
+  FillRect(canvas, {0, 0, imageW, imageH}, kWhite);
+  FillRect(canvas, {imageW, 0, kMaskMargin, imageH}, kBlack);
+  FillRect(canvas, {0, imageH, imageW + kMaskMargin, kMaskMargin}, kBlack);
 }
 
 void DrawFrameLines(ImageBuffer& canvas, const JigsawState& s, ColorValue c) {
@@ -27,17 +28,17 @@ void DrawFrameLines(ImageBuffer& canvas, const JigsawState& s, ColorValue c) {
   DrawLine(canvas, r, t, r, b, c);
 }
 
-void WidenBox(Piece& p, const PixelRect& e) {
-  if (e.Left < p.SrcX) {
-    p.SrcW += p.SrcX - e.Left;
-    p.SrcX = e.Left;
+void WidenBox(Piece& p, const Rect& e) {
+  if (e.X < p.SrcX) {
+    p.SrcW += p.SrcX - e.X;
+    p.SrcX = e.X;
   }
-  if (p.SrcX + p.SrcW - 1 < e.Right) p.SrcW = e.Right - p.SrcX + 1;
-  if (e.Top < p.SrcY) {
-    p.SrcH += p.SrcY - e.Top;
-    p.SrcY = e.Top;
+  if (p.SrcX + p.SrcW < e.Right()) p.SrcW = e.Right() - p.SrcX;
+  if (e.Y < p.SrcY) {
+    p.SrcH += p.SrcY - e.Y;
+    p.SrcY = e.Y;
   }
-  if (p.SrcY + p.SrcH - 1 < e.Bottom) p.SrcH = e.Bottom - p.SrcY + 1;
+  if (p.SrcY + p.SrcH < e.Bottom()) p.SrcH = e.Bottom() - p.SrcY;
 }
 
 PaintError FillPieces(ImageBuffer& canvas, std::span<const CutCell> cells, std::span<Piece> pieces,
@@ -61,8 +62,8 @@ PaintError FillPieces(ImageBuffer& canvas, std::span<const CutCell> cells, std::
         ++count;
       }
       if (count > 0) {
-        const int32_t sx = static_cast<int32_t>(std::nearbyint(sumX / count / 2));
-        const int32_t sy = static_cast<int32_t>(std::nearbyint(sumY / count / 2));
+        const int32_t sx = RoundEven(sumX / count / 2);
+        const int32_t sy = RoundEven(sumY / count / 2);
         if (GetPixel(canvas, sx, sy) == kWhite) {
           p.CenterX = x = sx;
           p.CenterY = y = sy;
@@ -70,8 +71,8 @@ PaintError FillPieces(ImageBuffer& canvas, std::span<const CutCell> cells, std::
       }
     }
     if (GetPixel(canvas, x, y) == kWhite) {
-      PixelRect extent;
-      FloodFill(canvas, x, y, &extent, true, PieceColor(p.MaskId, r));
+      Rect extent;
+      FloodFill(canvas, {x, y}, PieceColor(p.MaskId, r), &extent);
       WidenBox(p, extent);
     } else {
       error = {true, static_cast<int32_t>(i), x, y};
@@ -81,7 +82,7 @@ PaintError FillPieces(ImageBuffer& canvas, std::span<const CutCell> cells, std::
 }
 
 void FillFrame(ImageBuffer& canvas, ColorValue frameColour) {
-  if (GetPixel(canvas, 0, 0) == kWhite) FloodFill(canvas, 0, 0, nullptr, false, frameColour);
+  if (GetPixel(canvas, 0, 0) == kWhite) FloodFill(canvas, {0, 0}, frameColour);
 }
 
 void ClaimLeftovers(ImageBuffer& canvas, const JigsawState& s, std::span<Piece> pieces, int r,
@@ -104,30 +105,21 @@ void ClaimLeftovers(ImageBuffer& canvas, const JigsawState& s, std::span<Piece> 
           SetPixel(canvas, x, y, c);
         } else if (own > 0) {
           // The region may reach beyond the box: the box must still hold every pixel.
-          PixelRect filled;
-          FloodFill(canvas, x, y, &filled, true, c);
+          Rect filled;
+          FloodFill(canvas, {x, y}, c, &filled);
           WidenBox(p, filled);
         }
       }
     }
     if (!markedTakeExtent || !p.StyleMark) continue;
     // Picture pieces take the exact extent of their colour in the box.
-    PixelRect found{x1 + 1, y1 + 1, x0 - 1, y0 - 1};
-    bool any = false;
+    Rect found;
     for (int32_t y = y0; y <= y1; ++y) {
       for (int32_t x = x0; x <= x1; ++x) {
-        if (GetPixel(canvas, x, y) != c) continue;
-        any = true;
-        found = {std::min(found.Left, x), std::min(found.Top, y), std::max(found.Right, x),
-                 std::max(found.Bottom, y)};
+        if (GetPixel(canvas, x, y) == c) found = Including(found, x, y);
       }
     }
-    if (any) {
-      p.SrcX = found.Left;
-      p.SrcY = found.Top;
-      p.SrcW = found.Right - found.Left + 1;
-      p.SrcH = found.Bottom - found.Top + 1;
-    }
+    if (!found.IsEmpty()) SetSrcRect(p, found);
   }
 }
 
@@ -311,11 +303,10 @@ void GrowBoxesToTheirPieces(const ImageBuffer& canvas, const JigsawState& s,
       grew = false;
       // The ring of pixels just outside the box.
       const int32_t x0 = p.SrcX - 1, y0 = p.SrcY - 1, x1 = p.SrcX + p.SrcW, y1 = p.SrcY + p.SrcH;
-      PixelRect found{x1, y1, x0, y0};
+      Rect found;
       auto look = [&](int32_t x, int32_t y) {
         if (x < 0 || y < 0 || x >= w || y >= h || GetPixel(canvas, x, y) != c) return;
-        found = {std::min(found.Left, x), std::min(found.Top, y), std::max(found.Right, x),
-                 std::max(found.Bottom, y)};
+        found = Including(found, x, y);
         grew = true;
       };
       for (int32_t x = x0; x <= x1; ++x) look(x, y0), look(x, y1);

@@ -8,14 +8,12 @@
 #include "core/jigsaw_state.h"
 #include "core/piece.h"
 #include "cutter/cut_cells.h"
-#include "cutter/image_buffer.h"
+#include "image/image_buffer.h"
 
 namespace orvik {
 
-inline constexpr int32_t kMaskMargin = 3;
-
 // Grows the piece's box (SrcX..SrcH) until it holds the rectangle.
-void WidenBox(Piece& piece, const PixelRect& rect);
+void WidenBox(Piece& piece, const Rect& rect);
 
 bool PrepareCanvas(ImageBuffer& canvas, int32_t imageW, int32_t imageH);
 

@@ -10,7 +10,7 @@ void ChooseGrid(JigsawState& s, int32_t w, int32_t h) {
   s.TileS = size.TileS;
   s.Margin = size.Margin;
   s.SnapTolerance = SnapToleranceFor(size.Margin);
-  const int32_t frame = s.BorderStyle == 1 ? 2 * kBorderWidth : 0;
+  const int32_t frame = s.BorderStyle == BorderKind::kFrame ? 2 * kBorderWidth : 0;
   // A picture narrower than its frame would give a negative count whose square looks valid.
   const int64_t px = std::max<int64_t>(0, (int64_t{w} - frame) / size.TileS);
   const int64_t py = std::max<int64_t>(0, (int64_t{h} - frame) / size.TileS);
@@ -22,21 +22,8 @@ void ChooseGrid(JigsawState& s, int32_t w, int32_t h) {
   s.PicPY = 0;
 }
 
-void ComputeFit(int32_t w, int32_t h, int32_t areaW, int32_t areaH, int32_t& fitW, int32_t& fitH) {
-  fitW = w;
-  fitH = h;
-  if (w <= 0 || h <= 0 || areaW <= 0 || areaH <= 0 || (areaW >= w && areaH >= h)) return;
-  if (static_cast<double>(areaW) / areaH > static_cast<double>(w) / h) {
-    fitW = static_cast<int32_t>(int64_t{areaH} * w / h);
-    fitH = areaH;
-  } else {
-    fitW = areaW;
-    fitH = static_cast<int32_t>(int64_t{areaW} * h / w);
-  }
-}
-
 void SetCutArea(JigsawState& s) {
-  s.JigsL = s.BorderStyle == 1 ? kBorderWidth : 0;
+  s.JigsL = s.BorderStyle == BorderKind::kFrame ? kBorderWidth : 0;
   s.JigsT = s.JigsL;
   s.JigsR = s.ImageW - s.JigsL - 1;
   s.JigsB = s.ImageH - s.JigsT - 1;
@@ -102,7 +89,10 @@ void LayOutCells(const JigsawState& s, std::span<Piece> pieces) {
       p.MaskId = MaskIdFor(row, col);
       p.EdgeBit = EdgeBitFor(row, col);
       p.Neighbours.fill(-1);
-      p.StyleMark = s.ShapeStyle == 3 && IsPictureCandidate(row, col, s.TilePX, s.TilePY) ? 1 : 0;
+      p.StyleMark =
+          s.ShapeStyle == ShapeKind::kArtistic && IsPictureCandidate(row, col, s.TilePX, s.TilePY)
+              ? 1
+              : 0;
       cellX += cellW;
     }
     cellY += cellH;

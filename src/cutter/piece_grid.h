@@ -9,7 +9,7 @@
 
 #include "core/jigsaw_state.h"
 #include "core/piece.h"
-#include "cutter/image_buffer.h"
+#include "image/image_buffer.h"
 
 namespace orvik {
 
@@ -35,13 +35,24 @@ constexpr std::array<PieceSize, kLevelCount> BuildPieceSizeTable() {
 
 inline constexpr std::array<PieceSize, kLevelCount> PieceSizeTable = BuildPieceSizeTable();
 
-// A game allows at most this many pieces (the piece indices are 16-bit in the records).
-inline constexpr int32_t kMaxPieces = 32767;
-
 inline constexpr uint8_t kFrameMaskId = 5;
 inline constexpr uint8_t kFrameEdgeBit = 128;
 // Width of the frame band around the cut area when the picture has a border.
 inline constexpr int32_t kBorderWidth = 20;
+
+// A piece's box in the unrotated picture, and in the buffers of its current rotation.
+inline Rect SrcRect(const Piece& p) {
+  return {p.SrcX, p.SrcY, p.SrcW, p.SrcH};
+}
+inline void SetSrcRect(Piece& p, const Rect& r) {
+  p.SrcX = r.X;
+  p.SrcY = r.Y;
+  p.SrcW = r.W;
+  p.SrcH = r.H;
+}
+inline Rect RotRect(const Piece& p) {
+  return {p.RotX, p.RotY, p.RotW, p.RotH};
+}
 
 inline int32_t SnapToleranceFor(int32_t margin) {
   return margin / 2 > 4 ? margin / 2 : 4;
@@ -55,10 +66,6 @@ void ChooseGrid(JigsawState& state, int32_t w, int32_t h);
 inline bool GridAcceptable(const JigsawState& state) {
   return state.TotalTileNum > 0 && state.TotalTileNum <= kMaxPieces;
 }
-
-// The size a w x h picture gets when fitted into an area of areaW x areaH: scaled down,
-// keeping its proportions, when it does not fit; never enlarged.
-void ComputeFit(int32_t w, int32_t h, int32_t areaW, int32_t areaH, int32_t& fitW, int32_t& fitH);
 
 // JigsL..JigsB from ImageW, ImageH and BorderStyle.
 void SetCutArea(JigsawState& state);

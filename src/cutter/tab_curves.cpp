@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "core/random.h"
+#include "core/rounding.h"
 
 namespace orvik {
 namespace {
@@ -65,10 +66,6 @@ const std::initializer_list<int> kTabPoints[kTabShapeCount] = {
      23, 74, 26, 74, 30, 82, 34, 83, 33, 92, 35, 112, 36, 121, 31, 127, 31},
 };
 
-int32_t RoundToInt(double v) {
-  return static_cast<int32_t>(std::nearbyint(v));
-}
-
 struct Pt {
   double X, Y;
 };
@@ -83,11 +80,11 @@ TabShapeTable PrepareTabShapes() {
     for (int v : kTabPoints[t]) s.Points[i++] = static_cast<float>(v);
     s.ByteCount = i * 4;  // 8 bytes a point
     s.PointCount = s.ByteCount / 8;
-    s.Base = RoundToInt(s.Points[1]);
-    s.Width = RoundToInt(s.Points[2 * (s.PointCount - 1)]);
+    s.Base = RoundEven(s.Points[1]);
+    s.Width = RoundEven(s.Points[2 * (s.PointCount - 1)]);
     int32_t lowest = s.Base, highest = s.Base;
     for (int k = 0; k < s.PointCount / 3 + 1; ++k) {
-      const int32_t y = RoundToInt(s.Points[2 * (3 * k) + 1]);
+      const int32_t y = RoundEven(s.Points[2 * (3 * k) + 1]);
       lowest = std::min(lowest, y);
       highest = std::max(highest, y);
     }
@@ -97,25 +94,27 @@ TabShapeTable PrepareTabShapes() {
   return table;
 }
 
-ShapeStyleSetup SetUpShapeStyle(int shapeStyle) {
+ShapeStyleSetup SetUpShapeStyle(ShapeKind shapeStyle) {
+  using enum TabType;
   ShapeStyleSetup setup;
   setup.Style = shapeStyle;
-  auto set = [&](std::initializer_list<int32_t> items) {
-    for (int32_t v : items) setup.Fallbacks.Items[setup.Fallbacks.Count++] = v;
+  auto set = [&](std::initializer_list<TabType> items) {
+    for (TabType v : items) setup.Fallbacks.Items[setup.Fallbacks.Count++] = v;
   };
   switch (shapeStyle) {
-    case 1:
-      set({10});
+    case ShapeKind::kModern:
+      set({kNotchedBump});
       setup.SideByOrientation = true;
       break;
-    case 2:
-      set({7, 6, 8, 9, 4, 5, 10, 11, 12});
+    case ShapeKind::kCurl:
+      set({kSpiral, kHookedKnob, kRunInSpiral, kCurl, kFlatEndS, kFlatStartS, kNotchedBump,
+           kShallowArc, kLowS});
       break;
-    case 3:
-      set({10, 11, 12});
+    case ShapeKind::kArtistic:
+      set({kNotchedBump, kShallowArc, kLowS});
       break;
     default:
-      set({0, 1, 10, 11});
+      set({kKnob, kDoubleWave, kNotchedBump, kShallowArc});
       break;
   }
   return setup;
@@ -167,7 +166,7 @@ std::vector<std::vector<std::pair<int32_t, int32_t>>> SampleCurve(const std::vec
   for (int i = 0; i < count; ++i) {
     const Pt* q = &p[3 * i];
     const double chord = std::hypot(q[3].X - q[0].X, q[3].Y - q[0].Y);
-    const int n = std::clamp(RoundToInt(chord / 3), 1, 150);
+    const int n = std::clamp(RoundEven(chord / 3), 1, 150);
     std::vector<std::pair<int32_t, int32_t>> samples;
     samples.reserve(n + 1);
     for (int k = 0; k <= n; ++k) {
@@ -176,7 +175,7 @@ std::vector<std::vector<std::pair<int32_t, int32_t>>> SampleCurve(const std::vec
       const double w[4] = {t * t * t, 3 * u * t * t, 3 * u * u * t, u * u * u};
       double x = 0, y = 0;
       for (int j = 0; j < 4; ++j) x += w[j] * q[j].X, y += w[j] * q[j].Y;
-      samples.push_back({RoundToInt(x), RoundToInt(y)});
+      samples.push_back({RoundEven(x), RoundEven(y)});
     }
     segments.push_back(std::move(samples));
   }
@@ -199,17 +198,12 @@ struct ClearanceCheck {
   }
 
   bool Passes(const std::vector<std::vector<std::pair<int32_t, int32_t>>>& segments,
-              PixelRect& box) const {
-    bool first = true;
+              Rect& box) const {
+    box = {};
     for (const auto& seg : segments) {
       for (size_t k = 0; k < seg.size(); ++k) {
         const auto [x, y] = seg[k];
-        if (first) {
-          box = {x, y, x, y};
-          first = false;
-        }
-        box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x),
-               std::max(box.Bottom, y)};
+        box = Including(box, x, y);
         if (!Inside(x, y)) return false;
         if (NearEnd(x, y)) continue;
         if (k > 0) {
@@ -245,7 +239,7 @@ struct ClearanceCheck {
 TabFit FitTab(const TabContext& ctx, const TabRequest& r) {
   TabFit fit;
   const JigsawState& s = ctx.State;
-  const TabShape& shape = ctx.Shapes[r.Type];
+  const TabShape& shape = ctx.Shapes[static_cast<size_t>(r.Type)];
   // P is the end with the smaller x on a mostly level edge, the smaller y on a steep one.
   int32_t px = r.X1, py = r.Y1, qx = r.X2, qy = r.Y2;
   const bool level = std::abs(qx - px) >= std::abs(qy - py);
@@ -277,15 +271,15 @@ TabFit FitTab(const TabContext& ctx, const TabRequest& r) {
   }
 
   // Keep the apex inside the picture.
-  double ax = RoundToInt(mx + k * Nx), ay = RoundToInt(my + k * Ny);
+  double ax = RoundEven(mx + k * Nx), ay = RoundEven(my + k * Ny);
   auto pullTo = [&](bool onY, double line) {
     const double dx = ax - mx, dy = ay - my;
     if (onY && dy != 0) {
       const double t = (line - my) / dy;
-      ax = RoundToInt(mx + t * dx), ay = RoundToInt(line);
+      ax = RoundEven(mx + t * dx), ay = RoundEven(line);
     } else if (!onY && dx != 0) {
       const double t = (line - mx) / dx;
-      ax = RoundToInt(line), ay = RoundToInt(my + t * dy);
+      ax = RoundEven(line), ay = RoundEven(my + t * dy);
     }
     k = std::hypot(ax - mx, ay - my);
   };
@@ -326,7 +320,7 @@ TabResult PlaceTab(const TabContext& ctx, const TabRequest& r, ColorValue colour
   const int32_t px = fit.Px, py = fit.Py, qx = fit.Qx, qy = fit.Qy;
   const auto segments = SampleCurve(pts);
   const int32_t c = s.TileS / 10;
-  const ClearanceCheck check{ctx.Canvas, s,      c,        RoundToInt(c / std::sqrt(2.0)),
+  const ClearanceCheck check{ctx.Canvas, s,      c,        RoundEven(c / std::sqrt(2.0)),
                              px,         py,     qx,       qy,
                              r.OwnX,     r.OwnY, r.OtherX, r.OtherY};
   if (!check.Passes(segments, result.Box)) return result;
@@ -338,7 +332,7 @@ TabResult PlaceTab(const TabContext& ctx, const TabRequest& r, ColorValue colour
   }
   // The polylines leave out their last points; only the curve's very first one is not the
   // start of another segment.
-  const int32_t fx = RoundToInt(pts[0].X), fy = RoundToInt(pts[0].Y);
+  const int32_t fx = RoundEven(pts[0].X), fy = RoundEven(pts[0].Y);
   if (fx >= 0 && fy >= 0 && fx < ctx.Canvas.Width && fy < ctx.Canvas.Height) {
     SetPixel(ctx.Canvas, fx, fy, colour);
   }
@@ -347,7 +341,7 @@ TabResult PlaceTab(const TabContext& ctx, const TabRequest& r, ColorValue colour
   return result;
 }
 
-void AssignSides(std::span<CutCell> cells, const ShapeStyleSetup& style) {
+void AssignSides(std::span<CutCell> cells, const ShapeStyleSetup& style, RandomGenerator& rng) {
   for (int32_t d = 0; d < static_cast<int32_t>(cells.size()); ++d) {
     CutCell& cell = cells[d];
     for (int32_t i = 0; i < cell.EdgeCount; ++i) {
@@ -357,7 +351,7 @@ void AssignSides(std::span<CutCell> cells, const ShapeStyleSetup& style) {
       if (style.SideByOrientation) {
         side = std::abs(e.Y1 - e.Y2) > std::abs(e.X1 - e.X2) ? 1 : 0;
       } else {
-        side = static_cast<uint8_t>(Random(2));
+        side = static_cast<uint8_t>(rng.Random(2));
       }
       e.Side = side;
       if (e.Twin >= 0) cells[e.Neighbour].Edges[e.Twin].Side = side ^ 1;
@@ -368,54 +362,55 @@ void AssignSides(std::span<CutCell> cells, const ShapeStyleSetup& style) {
 ShapeList ShapeCandidates(const TabContext& ctx, const CutEdge& e) {
   const JigsawState& s = ctx.State;
   const double L = e.Length, tileS = s.TileS;
+  using enum TabType;
   ShapeList list;
-  auto set = [&](std::initializer_list<int32_t> items) {
-    for (int32_t v : items) list.Items[list.Count++] = v;
+  auto set = [&](std::initializer_list<TabType> items) {
+    for (TabType v : items) list.Items[list.Count++] = v;
   };
   switch (ctx.Style.Style) {
-    case 1:
+    case ShapeKind::kModern:
       if (e.X1 == s.JigsL || e.X2 == s.JigsL || e.Y2 == s.JigsB) {
-        set({4});
+        set({kFlatEndS});
       } else if (e.X1 == s.JigsR || e.X2 == s.JigsR || e.Y1 == s.JigsT) {
-        set({5});
+        set({kFlatStartS});
       } else {
-        set({3});
+        set({kFullS});
       }
       break;
-    case 2: {
+    case ShapeKind::kCurl: {
       const bool inside = e.X1 > s.JigsL && e.X1 < s.JigsR && e.X2 > s.JigsL && e.X2 < s.JigsR &&
                           e.Y1 > s.JigsT && e.Y2 < s.JigsB;
       if (L <= tileS && inside) {
-        set({6, 7, 8, 9});
+        set({kHookedKnob, kSpiral, kRunInSpiral, kCurl});
       } else {
-        set({6, 8, 9});
+        set({kHookedKnob, kRunInSpiral, kCurl});
       }
       break;
     }
-    case 3:
+    case ShapeKind::kArtistic:
       if (L <= tileS) {
-        set({0, 13, 14, 15, 10, 11, 12});
+        set({kKnob, kBell, kMushroom, kStraightKnob, kNotchedBump, kShallowArc, kLowS});
       } else {
-        set({0, 1, 6, 13, 14, 15});
+        set({kKnob, kDoubleWave, kHookedKnob, kBell, kMushroom, kStraightKnob});
       }
       break;
     default:
       if (L <= tileS * 6 / 5) {
-        set({L < tileS / 2 ? 11 : 0});
+        set({L < tileS / 2 ? kShallowArc : kKnob});
       } else {
-        set({1});
+        set({kDoubleWave});
       }
   }
   return list;
 }
 
 bool DrawEdge(const TabContext& ctx, std::span<const Piece> pieces, int32_t d, const CutEdge& e,
-              ColorValue colour, PixelRect& box) {
+              ColorValue colour, Rect& box) {
   const int32_t n = e.Neighbour;
   if (n < 0 || n < d) return false;
   const JigsawState& s = ctx.State;
-  const int32_t x1 = RoundToInt(e.X1), y1 = RoundToInt(e.Y1);
-  const int32_t x2 = RoundToInt(e.X2), y2 = RoundToInt(e.Y2);
+  const int32_t x1 = RoundEven(e.X1), y1 = RoundEven(e.Y1);
+  const int32_t x2 = RoundEven(e.X2), y2 = RoundEven(e.Y2);
   if (e.Length <= 3 || e.Length < s.TileS / 3.0) {
     DrawLine(ctx.Canvas, x1, y1, x2, y2, colour);
     return false;
@@ -434,7 +429,7 @@ bool DrawEdge(const TabContext& ctx, std::span<const Piece> pieces, int32_t d, c
   auto orientationMirror = [&] { return !(std::abs(x1 - x2) < std::abs(y1 - y2)); };
   // One try with the edge's side and the chosen mirror; without orientation rules, three more
   // with the mirror and the side flipped.
-  auto tryType = [&](int type, bool mirror) {
+  auto tryType = [&](TabType type, bool mirror) {
     r.Type = type;
     const int sides[4] = {e.Side, e.Side, e.Side ^ 1, e.Side ^ 1};
     const bool mirrors[4] = {mirror, !mirror, mirror, !mirror};
@@ -451,9 +446,9 @@ bool DrawEdge(const TabContext& ctx, std::span<const Piece> pieces, int32_t d, c
   };
 
   const ShapeList candidates = ShapeCandidates(ctx, e);
-  const int type = candidates.Items[Random(candidates.Count)];
-  bool mirror = byOrientation ? orientationMirror() : Random(2) == 1;
-  if (type == 8) {
+  const TabType type = candidates.Items[ctx.Rng.Random(candidates.Count)];
+  bool mirror = byOrientation ? orientationMirror() : ctx.Rng.Random(2) == 1;
+  if (type == TabType::kRunInSpiral) {
     if (x1 <= s.JigsL || x2 <= s.JigsL || y1 <= s.JigsT) {
       mirror = false;
     } else if (x1 >= s.JigsR || x2 >= s.JigsR || y2 >= s.JigsB) {
@@ -462,7 +457,7 @@ bool DrawEdge(const TabContext& ctx, std::span<const Piece> pieces, int32_t d, c
   }
   TabResult t = tryType(type, mirror);
   for (int i = 0; i < ctx.Style.Fallbacks.Count && !t.Placed; ++i) {
-    mirror = byOrientation ? orientationMirror() : Random(2) == 1;
+    mirror = byOrientation ? orientationMirror() : ctx.Rng.Random(2) == 1;
     t = tryType(ctx.Style.Fallbacks.Items[i], mirror);
   }
   if (!t.Placed) {

@@ -10,12 +10,32 @@
 #include "core/jigsaw_state.h"
 #include "core/piece.h"
 #include "cutter/cut_cells.h"
-#include "cutter/image_buffer.h"
+#include "image/image_buffer.h"
 
 namespace orvik {
 
 inline constexpr int kTabShapeCount = 16;
 inline constexpr int kTabShapeMaxPoints = 40;
+
+// The hand-drawn tab curves, by their look.
+enum class TabType : int32_t {
+  kKnob = 0,           // the classic knob on a neck
+  kDoubleWave = 1,     // a double wave with two small knobs
+  kSunkenKnob = 2,     // a knob sunk into a wide dip
+  kFullS = 3,          // a full S
+  kFlatEndS = 4,       // an S whose second half is flatter
+  kFlatStartS = 5,     // an S whose first half is flatter
+  kHookedKnob = 6,     // a knob with a hook
+  kSpiral = 7,         // a large spiral
+  kRunInSpiral = 8,    // a spiral with a long run-in
+  kCurl = 9,           // a curl
+  kNotchedBump = 10,   // a low bump between two notches
+  kShallowArc = 11,    // a shallow arc
+  kLowS = 12,          // a low S
+  kBell = 13,          // a bell
+  kMushroom = 14,      // a wide mushroom
+  kStraightKnob = 15,  // a knob on a straight neck
+};
 
 // One tab curve in its own frame: x runs along the edge from 0 to Width, the straight edge is
 // the line y = Base, and small y lies on the side the tab points to. Points are a chain of
@@ -35,18 +55,18 @@ using TabShapeTable = std::array<TabShape, kTabShapeCount>;
 TabShapeTable PrepareTabShapes();
 
 struct ShapeList {
-  std::array<int32_t, 50> Items{};
+  std::array<TabType, 50> Items{};
   int32_t Count = 0;
 };
 
 // The per-cut choices of a shape style.
 struct ShapeStyleSetup {
-  int Style = 0;
+  ShapeKind Style = ShapeKind::kClassic;
   ShapeList Fallbacks;
   bool SideByOrientation = false;
 };
 
-ShapeStyleSetup SetUpShapeStyle(int shapeStyle);
+ShapeStyleSetup SetUpShapeStyle(ShapeKind shapeStyle);
 
 // Everything a tab needs to know about the cut it is drawn into.
 struct TabContext {
@@ -54,10 +74,11 @@ struct TabContext {
   const JigsawState& State;
   const TabShapeTable& Shapes;
   const ShapeStyleSetup& Style;
+  RandomGenerator& Rng;
 };
 
 struct TabRequest {
-  int Type = 0;
+  TabType Type = TabType::kKnob;
   int Side = 0;
   bool Mirror = false;
   int32_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;  // the edge's (rounded) ends
@@ -69,7 +90,7 @@ struct TabRequest {
 struct TabResult {
   bool Placed = false;
   bool Drawn = false;  // false for an edge of zero length, which succeeds without drawing
-  PixelRect Box{};
+  Rect Box{};
 };
 
 // A tab type mapped onto an edge: its depth, apex and control points in picture pixels.
@@ -93,12 +114,12 @@ ShapeList ShapeCandidates(const TabContext& ctx, const CutEdge& e);
 double RoomToEdge(double x1, double y1, double x2, double y2, double sx, double sy);
 
 // Sets the tab side of every active inner edge once per pair of twins.
-void AssignSides(std::span<CutCell> cells, const ShapeStyleSetup& style);
+void AssignSides(std::span<CutCell> cells, const ShapeStyleSetup& style, RandomGenerator& rng);
 
 // Draws edge e of piece d (nothing for outline edges or edges owned by the lower neighbour):
 // a straight line for short edges, else a tab of the style with its fallbacks, else a line.
 // Returns whether a tab was drawn, with its box.
 bool DrawEdge(const TabContext& ctx, std::span<const Piece> pieces, int32_t d, const CutEdge& e,
-              ColorValue colour, PixelRect& box);
+              ColorValue colour, Rect& box);
 
 }  // namespace orvik

@@ -71,8 +71,8 @@ void ArtisticEdge(QPainterPath& p, const QTransform& t) {
   CubicTo(p, t, 0.72, 0.08, 0.86, -0.05, 1, 0);
 }
 
-constexpr std::array<EdgeShape, kShapeStyleCount> kEdges = {ClassicEdge, ModernEdge, CurlEdge,
-                                                            ArtisticEdge};
+constexpr std::array<EdgeShape, kShapeKindCount> kEdges = {ClassicEdge, ModernEdge, CurlEdge,
+                                                           ArtisticEdge};
 
 // A piece with its body in rect: tabs out at the top and bottom, in at the left and right.
 QPainterPath PiecePath(int style, const QRectF& body) {
@@ -170,13 +170,13 @@ QImage DrawSavedMark() {
 }
 
 QImage DrawShapeMasks() {
-  QImage image = NewImage(kMaskCellPitch * kShapeStyleCount + 1, kSampleH, Qt::black);
+  QImage image = NewImage(kMaskCellPitch * kShapeKindCount + 1, kSampleH, Qt::black);
   QPainter p(&image);
   p.setPen(Qt::NoPen);
   p.setBrush(Qt::white);  // no antialiasing: the mask is black and white only
   // The body is centred in the cell with room for the tabs, which reach about a third of the
   // body beyond it; the cell's rim stays black.
-  for (int s = 0; s < kShapeStyleCount; ++s) {
+  for (int s = 0; s < kShapeKindCount; ++s) {
     const double x = kMaskCellPitch * s + 1;
     p.drawPath(PiecePath(s, QRectF(x + 34, 36, 96, 96)));
   }

@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QIcon>
 
-#include "cutter/image_buffer.h"
+#include "image/image_buffer.h"
 
 namespace orvik {
 

@@ -27,7 +27,7 @@ void FadeRect(ImageBuffer& buf, int32_t left, int32_t top, ColorValue key, Color
 
 void MakeDisabledRow(ImageBuffer& strip, ColorValue color, ColorValue key) {
   const int32_t half = strip.Height / 2;
-  CopyRect(strip, 0, half, strip, 0, 0, strip.Width, half);
+  CopyRect(strip, {0, half}, strip, {0, 0, strip.Width, half});
   FadeRect(strip, 0, half, key, color, half, strip.Width);
 }
 
@@ -39,11 +39,11 @@ void SamplePieceSize(int level, int32_t& w, int32_t& h) {
 
 void DrawPieceSizePreview(ImageBuffer& target, int level, int style, const ImageBuffer& maskStrip,
                           const ImageBuffer& background, ColorValue face) {
-  FillRect(target, 0, 0, target.Width, target.Height, face);
+  FillRect(target, WholeOf(target), face);
   int32_t w = 0;
   int32_t h = 0;
   SamplePieceSize(level, w, h);
-  const int32_t cellX = kMaskCellPitch * std::clamp(style, 0, kShapeStyleCount - 1) + 1;
+  const int32_t cellX = kMaskCellPitch * std::clamp(style, 0, kShapeKindCount - 1) + 1;
   if (w <= 0 || h <= 0 || maskStrip.Width < cellX + kSampleW || maskStrip.Height < kSampleH ||
       background.Width < w || background.Height < h) {
     return;

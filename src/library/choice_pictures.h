@@ -2,7 +2,8 @@
 // bevelled sample piece that shows the piece size and shape style.
 #pragma once
 
-#include "cutter/image_buffer.h"
+#include "core/styles.h"
+#include "image/image_buffer.h"
 
 namespace orvik {
 
@@ -11,7 +12,6 @@ inline constexpr int32_t kSampleW = 164;
 inline constexpr int32_t kSampleH = 168;
 // Cell s of the mask strip starts at x = 165 s + 1.
 inline constexpr int32_t kMaskCellPitch = 165;
-inline constexpr int32_t kShapeStyleCount = 4;
 inline constexpr ColorValue kMagentaKey = RGB(255, 0, 255);
 inline constexpr ColorValue kWhiteKey = RGB(255, 255, 255);
 

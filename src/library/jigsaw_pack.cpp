@@ -1,17 +1,15 @@
 #include "library/jigsaw_pack.h"
 
-#include "app/formats/bmp_codec.h"
 #include "app/formats/jigsaw_file.h"
-#include "app/formats/jpeg_codec.h"
+#include "image/bmp_codec.h"
+#include "image/jpeg_codec.h"
 #include "library/thumbnails.h"
 
 namespace orvik {
 
 ImageBuffer ScaleToFit(const ImageBuffer& picture, int32_t maxW, int32_t maxH) {
   ImageBuffer out;
-  int32_t w = picture.Width;
-  int32_t h = picture.Height;
-  if (maxW > 0 && maxH > 0) FitInto(picture.Width, picture.Height, maxW, maxH, w, h);
+  const auto [w, h] = FitSize({picture.Width, picture.Height}, {maxW, maxH});
   if (w == picture.Width && h == picture.Height) {
     CopyFromBitmap(out, ViewOf(picture));
   } else if (CreateBuffer(out, w, h)) {

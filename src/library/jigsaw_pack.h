@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/formats/blocks.h"
-#include "cutter/image_buffer.h"
+#include "image/image_buffer.h"
 
 namespace orvik {
 

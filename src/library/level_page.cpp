@@ -31,7 +31,7 @@ StripPixmaps CellOf(const ImageBuffer& strip, int x, int w, ColorValue key) {
   const int half = strip.Height / 2;
   ImageBuffer cell;
   CreateBuffer(cell, w, strip.Height);
-  CopyRect(cell, 0, 0, strip, x, 0, w, strip.Height);
+  CopyRect(cell, {0, 0}, strip, {x, 0, w, strip.Height});
   return {ToPixmap(cell, 0, half, key), ToPixmap(cell, half, half, key)};
 }
 
@@ -39,9 +39,9 @@ StripPixmaps CellOf(const ImageBuffer& strip, int x, int w, ColorValue key) {
 ImageBuffer StripFrom(const ImageBuffer& picture, int cells, int cellW, int cellH, int srcPitch) {
   ImageBuffer strip;
   CreateBuffer(strip, cells * cellW, 2 * cellH);
-  FillRect(strip, 0, 0, strip.Width, strip.Height, kWhiteKey);
+  FillRect(strip, WholeOf(strip), kWhiteKey);
   for (int i = 0; i < cells; ++i) {
-    CopyRect(strip, i * cellW, 0, picture, i * srcPitch, 0, cellW, cellH);
+    CopyRect(strip, {i * cellW, 0}, picture, {i * srcPitch, 0, cellW, cellH});
   }
   return strip;
 }
@@ -149,7 +149,7 @@ LevelPage::LevelPage(BrowserRecords& records, ColorValue face, QWidget* parent)
   GB_Shapes = new QGroupBox(this);
   GB_Borders = new QGroupBox(this);
   GB_Mix = new QGroupBox(this);
-  for (int s = 0; s < kShapeStyleCount; ++s) {
+  for (int s = 0; s < kShapeKindCount; ++s) {
     ShapePictures[s] = new ChoicePicture(s, kBlueFrame, true, GB_Shapes);
     connect(ShapePictures[s], &PictureControl::Clicked, this, [this, s] { OnShapeClicked(s); });
   }
@@ -193,15 +193,15 @@ void LevelPage::MakeChoicePictures() {
   const BuiltInPictures& art = BuiltIn();
   // Shapes: sample pieces of level 5 (51 x 52) on the magenta key, which is shown transparent.
   ImageBuffer shapes;
-  CreateBuffer(shapes, kShapeStyleCount * kShapeCellW, 2 * kShapeCellH);
+  CreateBuffer(shapes, kShapeKindCount * kShapeCellW, 2 * kShapeCellH);
   ImageBuffer cell;
   CreateBuffer(cell, kShapeCellW, kShapeCellH);
-  for (int s = 0; s < kShapeStyleCount; ++s) {
+  for (int s = 0; s < kShapeKindCount; ++s) {
     DrawPieceSizePreview(cell, 5, s, art.ShapeMasks, art.SampleBackground, kMagentaKey);
-    CopyRect(shapes, s * kShapeCellW, 0, cell, 0, 0, kShapeCellW, kShapeCellH);
+    CopyRect(shapes, {s * kShapeCellW, 0}, cell, {0, 0, kShapeCellW, kShapeCellH});
   }
   MakeDisabledRow(shapes, face_, kMagentaKey);
-  for (int s = 0; s < kShapeStyleCount; ++s) {
+  for (int s = 0; s < kShapeKindCount; ++s) {
     const StripPixmaps px = CellOf(shapes, s * kShapeCellW, kShapeCellW, kMagentaKey);
     ShapePictures[s]->SetPixmaps(px.Normal, px.Greyed);
     const int left = s % 2 == 0 ? 16 : GB_Shapes->width() - kShapeCellW - 16;
@@ -235,7 +235,7 @@ QString LevelPage::ShapeStyleName(int style) {
 }
 
 void LevelPage::ApplyLanguage() {
-  for (int s = 0; s < kShapeStyleCount; ++s) ShapePictures[s]->setToolTip(ShapeStyleName(s));
+  for (int s = 0; s < kShapeKindCount; ++s) ShapePictures[s]->setToolTip(ShapeStyleName(s));
   for (int i = 0; i < 2; ++i) {
     BorderPictures[i]->setToolTip(LangText("CB_Borders" + std::to_string(i)));
   }
@@ -250,7 +250,7 @@ void LevelPage::ApplyLanguage() {
 }
 
 void LevelPage::ShowShape(int style) {
-  shape_ = std::clamp(style, 0, kShapeStyleCount - 1);
+  shape_ = std::clamp(style, 0, kShapeKindCount - 1);
   for (ChoicePicture* p : ShapePictures) p->SetChosen(p->Tag() == shape_);
   GB_Shapes->setTitle(ShapeStyleName(shape_));
 }
@@ -275,8 +275,8 @@ void LevelPage::ApplyChoicesToControls(const JigsawState& record) {
   }
   P_Rotation->SetOn(record.Rotate != 0);
   P_FitToScreen->SetOn(record.FitToScreen != 0);
-  ShowBorder(record.BorderStyle);
-  ShowShape(record.ShapeStyle);
+  ShowBorder(static_cast<int>(record.BorderStyle));
+  ShowShape(static_cast<int>(record.ShapeStyle));
   ShowMix(record.SpreadOut);
   DrawSamplePiece();
 }
@@ -327,14 +327,14 @@ void LevelPage::OnSliderMoved(int position) {
 void LevelPage::OnShapeClicked(int style) {
   if (records_.SelectionKind == 2) return;
   ShowShape(style);
-  WriteChoice([&](JigsawState& r) { r.ShapeStyle = static_cast<uint8_t>(shape_); });
+  WriteChoice([&](JigsawState& r) { r.ShapeStyle = static_cast<ShapeKind>(shape_); });
   emit OkAllowed(UpdatePieceCount());
 }
 
 void LevelPage::OnBorderClicked(int border) {
   if (records_.SelectionKind == 2) return;
   ShowBorder(border);
-  WriteChoice([&](JigsawState& r) { r.BorderStyle = static_cast<uint8_t>(border_); });
+  WriteChoice([&](JigsawState& r) { r.BorderStyle = static_cast<BorderKind>(border_); });
   emit OkAllowed(UpdatePieceCount());
 }
 

@@ -10,7 +10,7 @@
 #include <array>
 
 #include "core/jigsaw_state.h"
-#include "cutter/image_buffer.h"
+#include "image/image_buffer.h"
 
 namespace orvik {
 

@@ -6,44 +6,25 @@
 
 namespace orvik {
 
-void FitInto(int32_t w, int32_t h, int32_t tw, int32_t th, int32_t& outW, int32_t& outH) {
-  outW = w;
-  outH = h;
-  if (w <= tw && h <= th) return;
-  if (int64_t{w} * th / h > tw) {
-    outW = tw;
-    outH = static_cast<int32_t>(int64_t{h} * tw / w);
-  } else {
-    outW = static_cast<int32_t>(int64_t{w} * th / h);
-    outH = th;
-  }
-  // A strip of a picture would otherwise vanish.
-  outW = std::max(outW, 1);
-  outH = std::max(outH, 1);
-}
-
 void PlaceMark(ImageBuffer& target, int32_t left, int32_t top, const ImageBuffer& mark) {
-  CopyRect(target, std::max(left - 1, 0), std::max(top - 1, 0), mark, 0, 0, mark.Width,
-           mark.Height);
+  CopyRect(target, {std::max(left - 1, 0), std::max(top - 1, 0)}, mark, WholeOf(mark));
 }
 
 namespace {
 
 // Draws source centred into target, fitted; returns where it went.
 void DrawCentred(ImageBuffer& target, const ImageBuffer& source, int32_t& left, int32_t& top) {
-  int32_t w = 0;
-  int32_t h = 0;
-  FitInto(source.Width, source.Height, target.Width, target.Height, w, h);
+  const auto [w, h] = FitSize({source.Width, source.Height}, {target.Width, target.Height});
   left = (target.Width - w) / 2;
   top = (target.Height - h) / 2;
   if (w == source.Width && h == source.Height) {
-    CopyRect(target, left, top, source, 0, 0, w, h);
+    CopyRect(target, {left, top}, source, {0, 0, w, h});
     return;
   }
   ImageBuffer scaled;
   if (!CreateBuffer(scaled, w, h)) return;
   ScaleBilinear(scaled, source);
-  CopyRect(target, left, top, scaled, 0, 0, w, h);
+  CopyRect(target, {left, top}, scaled, {0, 0, w, h});
 }
 
 }  // namespace
@@ -51,7 +32,7 @@ void DrawCentred(ImageBuffer& target, const ImageBuffer& source, int32_t& left, 
 ImageBuffer BuildThumbnail(const ImageBuffer& preview, const ImageBuffer* mark) {
   ImageBuffer thumb;
   CreateBuffer(thumb, kThumbW, kThumbH);
-  FillRect(thumb, 0, 0, kThumbW, kThumbH, RGB(255, 255, 255));
+  FillRect(thumb, {0, 0, kThumbW, kThumbH}, RGB(255, 255, 255));
   if (preview.Width <= 0 || preview.Height <= 0) return thumb;
   int32_t left = 0;
   int32_t top = 0;
@@ -62,7 +43,7 @@ ImageBuffer BuildThumbnail(const ImageBuffer& preview, const ImageBuffer* mark) 
 
 void DrawPreview(ImageBuffer& target, const ImageBuffer* mark, ColorValue background,
                  const ImageBuffer& source) {
-  FillRect(target, 0, 0, target.Width, target.Height, background);
+  FillRect(target, WholeOf(target), background);
   if (source.Width <= 0 || source.Height <= 0) return;
   int32_t left = 0;
   int32_t top = 0;
@@ -73,7 +54,7 @@ void DrawPreview(ImageBuffer& target, const ImageBuffer* mark, ColorValue backgr
 ImageBuffer MakeThumbPlaceholder() {
   ImageBuffer p;
   CreateBuffer(p, kThumbW, kThumbH);
-  FillRect(p, 0, 0, kThumbW, kThumbH, RGB(255, 255, 255));
+  FillRect(p, {0, 0, kThumbW, kThumbH}, RGB(255, 255, 255));
   const ColorValue navy = RGB(0, 0, 128);
   DrawLine(p, 2, 2, 148, 2, navy);
   DrawLine(p, 148, 2, 148, 110, navy);

@@ -6,17 +6,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "cutter/image_buffer.h"
+#include "image/image_buffer.h"
 
 namespace orvik {
 
 inline constexpr int32_t kThumbW = 150;
 inline constexpr int32_t kThumbH = 112;
 inline constexpr int32_t kMarkSize = 16;
-
-// The size a w x h picture is drawn at inside a tw x th area: scaled down with its proportions
-// when larger in either direction (never below one pixel), unchanged otherwise.
-void FitInto(int32_t w, int32_t h, int32_t tw, int32_t th, int32_t& outW, int32_t& outH);
 
 // The saved-game mark over the upper-left corner of a picture drawn at (left, top).
 void PlaceMark(ImageBuffer& target, int32_t left, int32_t top, const ImageBuffer& mark);

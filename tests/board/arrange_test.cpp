@@ -4,8 +4,11 @@
 
 #include <set>
 
+#include "board/board_bounds.h"
 #include "board/draw.h"
+#include "board/groups.h"
 #include "board/play.h"
+#include "board/selection.h"
 #include "board_fixture.h"
 
 namespace orvik {
@@ -33,17 +36,17 @@ TEST(ScatterPieces, SpreadGivesEveryLoosePieceItsOwnCellOnTheBoard) {
     auto game = MakeGame(setup);
     const Game& g = *game;
     std::set<std::pair<int32_t, int32_t>> cells;
-    for (int32_t i = 0; i < g.PieceCount(); ++i) {
-      const Piece& p = g.Pieces[i];
-      if (i == g.FramePiece()) {
-        EXPECT_EQ(p.X, (c.BoardW - g.State.ImageW) / 2) << "the frame stays centred";
+    for (int32_t i = 0; i < g.Model.PieceCount(); ++i) {
+      const Piece& p = g.Model.Pieces[i];
+      if (i == g.Model.FramePiece()) {
+        EXPECT_EQ(p.X, (c.BoardW - g.Model.State.ImageW) / 2) << "the frame stays centred";
         continue;
       }
       EXPECT_TRUE(cells.insert({p.X, p.Y}).second) << "two pieces share a cell";
-      EXPECT_GE(p.X, g.State.Margin);
-      EXPECT_GE(p.Y, g.State.Margin);
-      EXPECT_LT(p.X, c.BoardW - g.State.Margin);
-      EXPECT_LT(p.Y, c.BoardH - g.State.Margin);
+      EXPECT_GE(p.X, g.Model.State.Margin);
+      EXPECT_GE(p.Y, g.Model.State.Margin);
+      EXPECT_LT(p.X, c.BoardW - g.Model.State.Margin);
+      EXPECT_LT(p.Y, c.BoardH - g.Model.State.Margin);
     }
   }
 }
@@ -51,11 +54,11 @@ TEST(ScatterPieces, SpreadGivesEveryLoosePieceItsOwnCellOnTheBoard) {
 TEST(ScatterPieces, RandomScatterStaysWithinTheBoardLessTheMargin) {
   auto game = MakeGame({});
   const Game& g = *game;
-  for (const Piece& p : g.Pieces) {
-    EXPECT_GE(p.X, -g.State.Margin);
-    EXPECT_LT(p.X, g.BoardW - g.State.TileS - g.State.Margin);
-    EXPECT_GE(p.Y, -g.State.Margin);
-    EXPECT_LT(p.Y, g.BoardH - g.State.TileS - g.State.Margin);
+  for (const Piece& p : g.Model.Pieces) {
+    EXPECT_GE(p.X, -g.Model.State.Margin);
+    EXPECT_LT(p.X, g.View.BoardW - g.Model.State.TileS - g.Model.State.Margin);
+    EXPECT_GE(p.Y, -g.Model.State.Margin);
+    EXPECT_LT(p.Y, g.View.BoardH - g.Model.State.TileS - g.Model.State.Margin);
   }
 }
 
@@ -65,22 +68,22 @@ TEST(ArrangeSelection, TenPiecesOnAThousandBySixHundredMakeFiveColumnsOfTwo) {
   setup.BoardH = 600;
   auto game = MakeGame(setup);
   Game& g = *game;
-  ASSERT_GE(g.PieceCount(), 10);
+  ASSERT_GE(g.Model.PieceCount(), 10);
   RecordingHost host;
-  for (int32_t i = 0; i < 10; ++i) g.Pieces[i].Selected = 1;
-  g.SelectionExists = true;
-  RaiseSelection(g);
-  PrepareSelectionDrag(g, host);
+  for (int32_t i = 0; i < 10; ++i) g.Model.Pieces[i].Selected = 1;
+  g.Model.SelectionExists = true;
+  RaiseAndPrepareSelection(g, host);
   int32_t left = INT32_MAX, top = INT32_MAX;
   for (int32_t i = 0; i < 10; ++i) {
-    left = std::min(left, g.Pieces[i].X);
-    top = std::min(top, g.Pieces[i].Y);
+    left = std::min(left, g.Model.Pieces[i].X);
+    top = std::min(top, g.Model.Pieces[i].Y);
   }
-  ArrangeSelection(g, host);
-  const int32_t pitch = g.State.MaskS + g.State.Margin;
+  RandomGenerator rng(3);
+  ArrangeSelection(g, host, rng);
+  const int32_t pitch = g.Model.State.MaskS + g.Model.State.Margin;
   std::set<std::pair<int32_t, int32_t>> places;
   for (int32_t i = 0; i < 10; ++i) {
-    const Piece& p = g.Pieces[i];
+    const Piece& p = g.Model.Pieces[i];
     EXPECT_EQ((p.X - left) % pitch, 0);
     EXPECT_EQ((p.Y - top) % pitch, 0);
     places.insert({(p.X - left) / pitch, (p.Y - top) / pitch});
@@ -95,8 +98,8 @@ TEST(ArrangeSelection, TenPiecesOnAThousandBySixHundredMakeFiveColumnsOfTwo) {
   int32_t x, y;
   ASSERT_TRUE(test::FacePoint(g, 3, x, y));
   ButtonDown(g, host, 0, kLeftButton, 0, x, y);
-  EXPECT_TRUE(g.DraggingSelection);
-  PointerMove(g, host, 0, x + 40, y + 25, g.BoardW, g.BoardH);
+  EXPECT_TRUE((g.Pointer.Mode == PointerMode::kDraggingSelection));
+  PointerMove(g, host, 0, x + 40, y + 25, {g.View.BoardW, g.View.BoardH});
   ButtonUp(g, host, 0, kLeftButton, 0, x + 40, y + 25);
   ClearSelection(g, host);
   EXPECT_EQ(test::DiffFromRedraw(g, 0), 0);
@@ -106,14 +109,16 @@ TEST(ArrangeSelection, OnlyGroupsSelectedMovesNothing) {
   auto game = MakeGame({});
   Game& g = *game;
   RecordingHost host;
-  g.Pieces[1].Group = g.Pieces[0].Group;
-  g.Pieces[0].Selected = g.Pieces[1].Selected = 1;
-  g.SelectionExists = true;
-  PrepareSelectionDrag(g, host);
-  const std::vector<Piece> before = g.Pieces;
+  g.Model.Pieces[1].Group = g.Model.Pieces[0].Group;
+  SortZOrder(g.Model);
+  g.Model.Pieces[0].Selected = g.Model.Pieces[1].Selected = 1;
+  g.Model.SelectionExists = true;
+  RaiseAndPrepareSelection(g, host);
+  const std::vector<Piece> before = g.Model.Pieces;
   g.Flags.ModifiedSinceSave = false;
-  ArrangeSelection(g, host);
-  EXPECT_EQ(g.Pieces, before);
+  RandomGenerator rng(3);
+  ArrangeSelection(g, host, rng);
+  EXPECT_EQ(g.Model.Pieces, before);
   EXPECT_FALSE(g.Flags.ModifiedSinceSave);
 }
 
@@ -121,30 +126,31 @@ TEST(FindLost, ThrownAwayPiecesComeBackAndSliversArePulledIn) {
   auto game = MakeGame({});
   Game& g = *game;
   RecordingHost host;
-  Piece& far = g.Pieces[0];
+  Piece& far = g.Model.Pieces[0];
   far.X = 250000;
   far.Y = 40;
-  EXPECT_TRUE(FindLost(g, host, 0, false));
+  EXPECT_TRUE(FindLost(g, host, 0, LostSearch::kQuick));
   EXPECT_EQ(far.X, 0);
 
-  Piece& p = g.Pieces[1];
+  Piece& p = g.Model.Pieces[1];
   struct Case {
     int32_t X;
-    bool Thorough;
+    LostSearch Search;
     int32_t Want;
   };
   const int32_t q = p.RotW / 4;
   const Case cases[] = {
-      {-(p.RotW - q + 5), false, -(p.RotW - q)},  // a sliver: pulled in to a quarter
-      {-p.RotW / 2, false, -p.RotW / 2},          // half on the board: left alone
-      {-p.RotW / 2, true, -q},                    // thorough: three quarters on the board
-      {g.BoardW - 5, false, g.BoardW - q},        // a sliver at the right
+      {-(p.RotW - q + 5), LostSearch::kQuick, -(p.RotW - q)},  // a sliver: pulled in to a quarter
+      {-p.RotW / 2, LostSearch::kQuick, -p.RotW / 2},          // half on the board: left alone
+      {-p.RotW / 2, LostSearch::kThorough, -q},  // thorough: three quarters on the board
+      {g.View.BoardW - 5, LostSearch::kQuick, g.View.BoardW - q},  // a sliver at the right
   };
   for (const Case& c : cases) {
     p.X = c.X;
     p.Y = 100;
-    FindLost(g, host, 0, c.Thorough);
-    EXPECT_EQ(p.X, c.Want) << "from " << c.X << (c.Thorough ? " thorough" : " quick");
+    FindLost(g, host, 0, c.Search);
+    EXPECT_EQ(p.X, c.Want) << "from " << c.X
+                           << (c.Search == LostSearch::kThorough ? " thorough" : " quick");
   }
   EXPECT_EQ(test::DiffFromRedraw(g, 0), 0);
 }
@@ -152,12 +158,12 @@ TEST(FindLost, ThrownAwayPiecesComeBackAndSliversArePulledIn) {
 TEST(RescaleBoardWindow, GroupsKeepTheirPlaceInProportion) {
   auto game = MakeGame({});
   Game& g = *game;
-  Piece& p = g.Pieces[0];
+  Piece& p = g.Model.Pieces[0];
   p.X = 100;
   p.Y = 50;
   const int32_t cx = p.X * 2 + p.RotW;  // twice the centre
-  g.BoardW *= 2;
-  RescaleBoardWindow(g, 0, g.BoardW / 2, g.BoardH);
+  g.View.BoardW *= 2;
+  RescaleBoardWindow(g, 0, g.View.BoardW / 2, g.View.BoardH);
   EXPECT_EQ(p.X, 100 + cx / 2 + (cx % 2 == 1 && (cx / 2) % 2 == 1 ? 1 : 0));
   EXPECT_EQ(p.Y, 50);
 }

@@ -15,22 +15,22 @@ namespace orvik::test {
 std::unique_ptr<Game> MakeGame(const GameSetup& setup) {
   auto game = std::make_unique<Game>();
   Game& g = *game;
-  JigsawState& s = g.State;
+  JigsawState& s = g.Model.State;
   s.Level = setup.Level;
-  s.BorderStyle = static_cast<uint8_t>(setup.Border);
+  s.BorderStyle = static_cast<BorderKind>(setup.Border);
   s.Rotate = setup.Rotate ? 1 : 0;
   s.SpreadOut = setup.Spread ? 1 : 0;
   s.ImageW = setup.W;
   s.ImageH = setup.H;
   ChooseGrid(s, setup.W, setup.H);
   g.Options.Emboss = setup.Emboss;
-  SetRandomState(setup.Seed);
+  RandomGenerator rng(setup.Seed);
   EngineHost quiet;
-  g.PictureBuffer[0] = MakeNoise(setup.W, setup.H, setup.Seed);
-  EXPECT_TRUE(CutPicture(s, g.Pieces, g.MaskBuffer[0], setup.Emboss, quiet));
+  g.View.PictureBuffer[0] = MakeNoise(setup.W, setup.H, setup.Seed);
+  EXPECT_TRUE(CutPicture(s, g.Model.Pieces, g.View.MaskBuffer[0], setup.Emboss, rng, quiet));
   EXPECT_TRUE(PrepareRotations(g));
-  EXPECT_TRUE(SetUpBoard(g, setup.BoardW, setup.BoardH));
-  DealPieces(g);
+  EXPECT_TRUE(SetUpBoard(g.View, setup.BoardW, setup.BoardH));
+  DealPieces(g, rng);
   g.Flags.Started = true;
   g.Flags.JigLoaded = true;
   BoardHost none;
@@ -39,15 +39,13 @@ std::unique_ptr<Game> MakeGame(const GameSetup& setup) {
 }
 
 bool FacePoint(Game& game, int32_t i, int32_t& x, int32_t& y) {
-  const Piece& p = game.Pieces[i];
-  const int saved = game.CurrentWindow;
-  game.CurrentWindow = p.Window;
-  const ImageBuffer& mask = game.MaskBuffer[p.Rotation];
+  const Piece& p = game.Model.Pieces[i];
+  const ImageBuffer& mask = game.View.MaskBuffer[p.Rotation];
   int64_t best = -1;
   for (int32_t v = 0; v < p.RotH; ++v) {
     for (int32_t u = 0; u < p.RotW; ++u) {
       if (MaskIdAt(mask, p.RotX + u, p.RotY + v) != p.MaskId) continue;
-      if (HitTest(game, p.X + u, p.Y + v) != i) continue;
+      if (HitTest(game.Model, game.View, p.Window, p.X + u, p.Y + v) != i) continue;
       const int64_t d =
           int64_t{2 * u - p.RotW} * (2 * u - p.RotW) + int64_t{2 * v - p.RotH} * (2 * v - p.RotH);
       if (best < 0 || d < best) {
@@ -57,12 +55,11 @@ bool FacePoint(Game& game, int32_t i, int32_t& x, int32_t& y) {
       }
     }
   }
-  game.CurrentWindow = saved;
   return best >= 0;
 }
 
 void PlaceAsSolved(Game& game, int32_t i, int32_t originX, int32_t originY) {
-  Piece& p = game.Pieces[i];
+  Piece& p = game.Model.Pieces[i];
   p.X = originX + p.SrcX;
   p.Y = originY + p.SrcY;
 }
@@ -70,18 +67,18 @@ void PlaceAsSolved(Game& game, int32_t i, int32_t originX, int32_t originY) {
 void DragPieceTo(Game& game, BoardHost& host, int32_t i, int32_t toX, int32_t toY) {
   int32_t x = 0, y = 0;
   ASSERT_TRUE(FacePoint(game, i, x, y));
-  const int w = game.Pieces[i].Window;
+  const int w = game.Model.Pieces[i].Window;
   ButtonDown(game, host, w, kLeftButton, 0, x, y);
-  ASSERT_TRUE(game.Dragging);
-  ASSERT_EQ(game.Pieces[game.PickedPiece].Group, game.Pieces[i].Group);
-  const int32_t dx = toX - game.Pieces[i].X, dy = toY - game.Pieces[i].Y;
-  PointerMove(game, host, w, x + dx / 2, y + dy / 2, game.BoardW, game.BoardH);
-  PointerMove(game, host, w, x + dx, y + dy, game.BoardW, game.BoardH);
+  ASSERT_TRUE((game.Pointer.Mode == PointerMode::kDraggingGroup));
+  ASSERT_EQ(game.Model.Pieces[game.Pointer.PickedPiece].Group, game.Model.Pieces[i].Group);
+  const int32_t dx = toX - game.Model.Pieces[i].X, dy = toY - game.Model.Pieces[i].Y;
+  PointerMove(game, host, w, x + dx / 2, y + dy / 2, {game.View.BoardW, game.View.BoardH});
+  PointerMove(game, host, w, x + dx, y + dy, {game.View.BoardW, game.View.BoardH});
   ButtonUp(game, host, w, kLeftButton, 0, x + dx, y + dy);
 }
 
 int64_t DiffFromRedraw(Game& game, int w) {
-  ImageBuffer& buf = game.WindowBuffer[w];
+  ImageBuffer& buf = game.View.WindowBuffer[w];
   ImageBuffer before;
   CopyFromBitmap(before, ViewOf(buf));
   BoardHost none;

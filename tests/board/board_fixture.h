@@ -14,13 +14,13 @@ namespace orvik::test {
 
 class RecordingHost : public BoardHost {
  public:
-  void Repaint(int window, const PixelRect& rect) override { Repaints.push_back({window, rect}); }
+  void Repaint(int window, const Rect& rect) override { Repaints.push_back({window, rect}); }
   double Now() const override { return Clock; }
   void Wait(int milliseconds) override { Waited += milliseconds; }
   void PopupContextMenu(int window, int x, int y) override {
-    ContextMenus.push_back({window, {x, y, x, y}});
+    ContextMenus.push_back({window, {x, y, 1, 1}});
   }
-  void ShowBand(int, const PixelRect& rect) override { Band = rect; }
+  void ShowBand(int, const Rect& rect) override { Band = rect; }
   void HideBand(int) override { BandHidden = true; }
   void ShowBoardImage(int window) override { ShownBoard = window; }
   void SetArrangeEnabled(bool enabled) override { ArrangeEnabled = enabled; }
@@ -29,13 +29,13 @@ class RecordingHost : public BoardHost {
 
   struct WindowRect {
     int Window;
-    PixelRect Rect;
+    Rect Area;
   };
   double Clock = 1000;
   int Waited = 0;
   std::vector<WindowRect> Repaints;
   std::vector<WindowRect> ContextMenus;
-  PixelRect Band{};
+  Rect Band{};
   bool BandHidden = false;
   int ShownBoard = -1;
   bool ArrangeEnabled = false;

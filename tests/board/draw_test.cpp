@@ -15,42 +15,43 @@ using test::RecordingHost;
 
 // Whether pixel (x, y) of the piece's box is a face pixel of piece i.
 bool IsFace(const Game& g, int32_t i, int32_t u, int32_t v) {
-  const Piece& p = g.Pieces[i];
-  return MaskIdAt(g.MaskBuffer[p.Rotation], p.RotX + u, p.RotY + v) == p.MaskId;
+  const Piece& p = g.Model.Pieces[i];
+  return MaskIdAt(g.View.MaskBuffer[p.Rotation], p.RotX + u, p.RotY + v) == p.MaskId;
 }
 
 TEST(DrawPiece, ClipsToTheClipAndMovesTheSourceWithTheClippedEdge) {
   auto game = MakeGame({});
   Game& g = *game;
   const int32_t i = 0;
-  Piece& p = g.Pieces[i];
+  Piece& p = g.Model.Pieces[i];
   ImageBuffer dst = test::MakeFilled(200, 150, kBlack);
   struct Case {
     int32_t X, Y;
-    PixelRect Clip;
+    Rect Clip;
   };
+  const Rect whole = WholeOf(dst);
   const Case cases[] = {
-      {-p.RotW / 2, 10, kWholeBuffer},           // half outside on the left
-      {20, -p.RotH / 2, kWholeBuffer},           // half outside at the top
-      {190, 140, kWholeBuffer},                  // mostly outside at the right and bottom
-      {30, 30, {40, 35, 60, 80}},                // a clip inside the box
-      {-p.RotW - 1, 10, kWholeBuffer},           // wholly left
-      {20, 20, {20 + p.RotW + 1, 0, 199, 149}},  // wholly left of the clip
-      {10, 10, {-50, -50, 500, 500}},            // a clip beyond the buffer
+      {-p.RotW / 2, 10, whole},                   // half outside on the left
+      {20, -p.RotH / 2, whole},                   // half outside at the top
+      {190, 140, whole},                          // mostly outside at the right and bottom
+      {30, 30, RectFromCorners(40, 35, 60, 80)},  // a clip inside the box
+      {-p.RotW - 1, 10, whole},                   // wholly left
+      {20, 20, RectFromCorners(20 + p.RotW + 1, 0, 199, 149)},  // wholly left of the clip
+      {10, 10, RectFromCorners(-50, -50, 500, 500)},            // a clip beyond the buffer
   };
   for (const Case& c : cases) {
-    FillRect(dst, 0, 0, dst.Width, dst.Height, kBlack);
+    FillRect(dst, WholeOf(dst), kBlack);
     p.X = c.X;
     p.Y = c.Y;
     DrawPiece(g, dst, c.Clip, i);
-    const PixelRect clip = c.Clip == kWholeBuffer ? PixelRect{0, 0, 199, 149} : c.Clip;
+
     for (int32_t y = 0; y < dst.Height; ++y) {
       for (int32_t x = 0; x < dst.Width; ++x) {
         const int32_t u = x - p.X, v = y - p.Y;
         const bool inBox = u >= 0 && v >= 0 && u < p.RotW && v < p.RotH;
-        const bool inClip = x >= clip.Left && x <= clip.Right && y >= clip.Top && y <= clip.Bottom;
+        const bool inClip = c.Clip.Contains(x, y);
         const ColorValue want = inBox && inClip && IsFace(g, i, u, v)
-                                    ? GetPixel(g.PictureBuffer[0], p.RotX + u, p.RotY + v)
+                                    ? GetPixel(g.View.PictureBuffer[0], p.RotX + u, p.RotY + v)
                                     : kBlack;
         ASSERT_EQ(GetPixel(dst, x, y), want)
             << "at " << x << "," << y << " piece at " << c.X << "," << c.Y;
@@ -65,19 +66,20 @@ TEST(DrawPiece, SelectedPiecesShowTheNegativeOfWhatTheyWouldShow) {
     setup.Emboss = style;
     auto game = MakeGame(setup);
     Game& g = *game;
-    Piece& p = g.Pieces[0];
+    Piece& p = g.Model.Pieces[0];
     p.X = p.Y = 0;
     ImageBuffer plain = test::MakeFilled(p.RotW, p.RotH, kBlack);
     ImageBuffer inverted = test::MakeFilled(p.RotW, p.RotH, kBlack);
-    DrawPiece(g, plain, kWholeBuffer, 0);
+    DrawPiece(g, plain, WholeOf(plain), 0);
     p.Selected = 1;
-    DrawPiece(g, inverted, kWholeBuffer, 0);
+    DrawPiece(g, inverted, WholeOf(inverted), 0);
     int shaded = 0;
     for (int32_t v = 0; v < p.RotH; ++v) {
       for (int32_t u = 0; u < p.RotW; ++u) {
         if (!IsFace(g, 0, u, v)) continue;
         ASSERT_EQ(GetPixel(inverted, u, v), 0xFFFFFF - GetPixel(plain, u, v));
-        shaded += GetPixel(plain, u, v) != GetPixel(g.PictureBuffer[0], p.RotX + u, p.RotY + v);
+        shaded +=
+            GetPixel(plain, u, v) != GetPixel(g.View.PictureBuffer[0], p.RotX + u, p.RotY + v);
       }
     }
     EXPECT_EQ(shaded > 0, style == EmbossStyle::kCardboard) << "only card styles shade the rim";
@@ -90,16 +92,16 @@ TEST(DrawPiece, WoodSidesHideBetweenJoinedNeighboursAndShowWhenApart) {
   auto game = MakeGame(setup);
   Game& g = *game;
   RecordingHost host;
-  for (int32_t i = 0; i < g.PieceCount(); ++i) test::PlaceAsSolved(g, i, 30, 20);
+  for (int32_t i = 0; i < g.Model.PieceCount(); ++i) test::PlaceAsSolved(g, i, 30, 20);
   RedrawWindow(g, host, 0);
   const ColorValue wood = g.Options.WoodColor;
   const ColorValue darker = RGB((wood & 0xFF) - 20, ((wood >> 8) & 0xFF) - 20, (wood >> 16) - 20);
   auto woodInPicture = [&] {
     int n = 0;
-    for (int32_t y = 0; y < g.State.ImageH; ++y) {
-      for (int32_t x = 0; x < g.State.ImageW; ++x) {
-        const ColorValue c = GetPixel(g.WindowBuffer[0], 30 + x, 20 + y);
-        n += c != GetPixel(g.PictureBuffer[0], x, y);
+    for (int32_t y = 0; y < g.Model.State.ImageH; ++y) {
+      for (int32_t x = 0; x < g.Model.State.ImageW; ++x) {
+        const ColorValue c = GetPixel(g.View.WindowBuffer[0], 30 + x, 20 + y);
+        n += c != GetPixel(g.View.PictureBuffer[0], x, y);
       }
     }
     return n;
@@ -107,48 +109,30 @@ TEST(DrawPiece, WoodSidesHideBetweenJoinedNeighboursAndShowWhenApart) {
   EXPECT_EQ(woodInPicture(), 0) << "joined: the picture shows whole";
   // The sides of the pieces at the right and bottom edges show beyond the picture.
   int side = 0;
-  for (int32_t y = 20; y < 20 + g.State.ImageH; ++y) {
-    const ColorValue c = GetPixel(g.WindowBuffer[0], 30 + g.State.ImageW, y);
+  for (int32_t y = 20; y < 20 + g.Model.State.ImageH; ++y) {
+    const ColorValue c = GetPixel(g.View.WindowBuffer[0], 30 + g.Model.State.ImageW, y);
     side += c == wood || c == darker;
   }
-  EXPECT_GT(side, g.State.ImageH / 2);
-  g.Pieces[0].X += 4;
+  EXPECT_GT(side, g.Model.State.ImageH / 2);
+  g.Model.Pieces[0].X += 4;
   RedrawWindow(g, host, 0);
   EXPECT_GT(woodInPicture(), 0) << "apart: the side shows";
-}
-
-TEST(BlitTransparent, SkipsTheKeyAndClipsOnEverySide) {
-  ImageBuffer src = test::MakeGradient(6, 5);
-  SetPixel(src, 2, 2, kWhite);
-  for (const auto& [dx, dy] : std::vector<std::pair<int, int>>{{1, 1}, {-3, -2}, {5, 4}}) {
-    ImageBuffer dst = test::MakeFilled(8, 7, RGB(1, 2, 3));
-    BlitTransparent(dst, dx, dy, kWhite, 1, 1, src, 4, 5);
-    for (int32_t y = 0; y < 7; ++y) {
-      for (int32_t x = 0; x < 8; ++x) {
-        const int32_t sx = x - dx + 1, sy = y - dy + 1;
-        const bool inBlock = x - dx >= 0 && x - dx < 5 && y - dy >= 0 && y - dy < 4;
-        const bool copied = inBlock && GetPixel(src, sx, sy) != kWhite;
-        EXPECT_EQ(GetPixel(dst, x, y), copied ? GetPixel(src, sx, sy) : RGB(1, 2, 3))
-            << x << "," << y << " block at " << dx << "," << dy;
-      }
-    }
-  }
 }
 
 TEST(SetWindowColor, RepaintsTheWindowAndAllColoursChangeTogether) {
   auto game = MakeGame({});
   Game& g = *game;
   RecordingHost host;
-  for (Piece& p : g.Pieces) p.X = 500;
+  for (Piece& p : g.Model.Pieces) p.X = 500;
   SetWindowColor(g, host, 0, RGB(10, 20, 30));
-  EXPECT_EQ(GetPixel(g.WindowBuffer[0], 3, 3), RGB(10, 20, 30));
-  EXPECT_EQ(GetPixel(g.WindowBuffer[1], 3, 3), kDefaultBackground);
+  EXPECT_EQ(GetPixel(g.View.WindowBuffer[0], 3, 3), RGB(10, 20, 30));
+  EXPECT_EQ(GetPixel(g.View.WindowBuffer[1], 3, 3), kDefaultBackground);
   // A pocket without an image keeps the colour for later and draws nothing.
   SetAllWindowColors(g, host, RGB(200, 100, 50));
-  for (ColorValue c : g.WindowColor) EXPECT_EQ(c, RGB(200, 100, 50));
-  EXPECT_EQ(g.DefaultBackground, RGB(200, 100, 50));
-  EXPECT_EQ(GetPixel(g.WindowBuffer[1], 3, 3), RGB(200, 100, 50));
-  EXPECT_EQ(g.WindowBuffer[4].Width, 0);
+  for (ColorValue c : g.View.WindowColor) EXPECT_EQ(c, RGB(200, 100, 50));
+  EXPECT_EQ(g.View.DefaultBackground, RGB(200, 100, 50));
+  EXPECT_EQ(GetPixel(g.View.WindowBuffer[1], 3, 3), RGB(200, 100, 50));
+  EXPECT_EQ(g.View.WindowBuffer[4].Width, 0);
   EXPECT_TRUE(g.Flags.ModifiedSinceAutoSave);
 }
 

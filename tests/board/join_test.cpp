@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "board/arrange.h"
 #include "board/draw.h"
+#include "board/groups.h"
 #include "board/piece_model.h"
 #include "board_fixture.h"
 
@@ -16,9 +16,9 @@ using test::RecordingHost;
 
 // Two neighbouring pieces of the game: a and the first neighbour it names.
 std::pair<int32_t, int32_t> NeighbourPair(const Game& g) {
-  for (int32_t a = 0; a < g.PieceCount(); ++a) {
-    for (int16_t n : g.Pieces[a].Neighbours) {
-      if (n >= 0 && n != g.FramePiece()) return {a, n};
+  for (int32_t a = 0; a < g.Model.PieceCount(); ++a) {
+    for (int16_t n : g.Model.Pieces[a].Neighbours) {
+      if (n >= 0 && n != g.Model.FramePiece()) return {a, n};
     }
   }
   return {-1, -1};
@@ -26,10 +26,10 @@ std::pair<int32_t, int32_t> NeighbourPair(const Game& g) {
 
 // Drops piece a's group as if dragged there: the engine's own drop after a lift.
 void Drop(Game& g, BoardHost& host, int32_t a) {
-  g.CurrentWindow = g.Pieces[a].Window;
-  g.PickedPiece = a;
+  g.Pointer.CurrentWindow = g.Model.Pieces[a].Window;
+  g.Pointer.PickedPiece = a;
   LiftGroup(g, host, a);
-  g.Dragging = true;
+  g.Pointer.Mode = PointerMode::kDraggingGroup;
   JoinDropped(g, host);
 }
 
@@ -38,7 +38,7 @@ TEST(JoinDropped, ToleranceIsStrictInBothDirections) {
   Game& g = *game;
   const auto [a, n] = NeighbourPair(g);
   ASSERT_GE(a, 0);
-  const int32_t tol = g.State.SnapTolerance;
+  const int32_t tol = g.Model.State.SnapTolerance;
   struct Case {
     int32_t Dx, Dy;
     bool Joins;
@@ -54,18 +54,18 @@ TEST(JoinDropped, ToleranceIsStrictInBothDirections) {
     test::PlaceAsSolved(f, n, 200, 150);
     test::PlaceAsSolved(f, a, 200 + c.Dx, 150 + c.Dy);
     Drop(f, host, a);
-    EXPECT_EQ(f.Pieces[a].Group == f.Pieces[n].Group, c.Joins);
+    EXPECT_EQ(f.Model.Pieces[a].Group == f.Model.Pieces[n].Group, c.Joins);
     if (c.Joins) {
       // Equal sizes: the dropped piece moves onto its neighbour.
-      EXPECT_EQ(f.Pieces[a].X, 200 + f.Pieces[a].SrcX);
-      EXPECT_EQ(f.Pieces[a].Y, 150 + f.Pieces[a].SrcY);
-      EXPECT_EQ(f.Pieces[n].X, 200 + f.Pieces[n].SrcX);
+      EXPECT_EQ(f.Model.Pieces[a].X, 200 + f.Model.Pieces[a].SrcX);
+      EXPECT_EQ(f.Model.Pieces[a].Y, 150 + f.Model.Pieces[a].SrcY);
+      EXPECT_EQ(f.Model.Pieces[n].X, 200 + f.Model.Pieces[n].SrcX);
       EXPECT_EQ(host.Sounds, std::vector<std::string>{"set.wav"});
     } else {
       EXPECT_TRUE(host.Sounds.empty());
     }
-    EXPECT_EQ(f.PickedPiece, -1);
-    EXPECT_FALSE(f.Dragging);
+    EXPECT_EQ(f.Pointer.PickedPiece, -1);
+    EXPECT_FALSE((f.Pointer.Mode == PointerMode::kDraggingGroup));
   }
 }
 
@@ -77,20 +77,20 @@ TEST(JoinDropped, NeighbourInAnotherWindowOrRotationNeverJoins) {
     Game& g = *game;
     RecordingHost host;
     const auto [a, n] = NeighbourPair(g);
-    for (Piece& p : g.Pieces) {
+    for (Piece& p : g.Model.Pieces) {
       p.Rotation = 0;
-      UpdateRotatedBox(p, g.State.ImageW, g.State.ImageH);
+      UpdateRotatedBox(p, g.Model.State.ImageW, g.Model.State.ImageH);
     }
     test::PlaceAsSolved(g, n, 200, 150);
     test::PlaceAsSolved(g, a, 200, 150);
-    if (variant == 0) g.Pieces[n].Window = 1;  // the other board window
-    if (variant == 1) g.Pieces[n].Window = 3;  // a pocket
+    if (variant == 0) g.Model.Pieces[n].Window = 1;  // the other board window
+    if (variant == 1) g.Model.Pieces[n].Window = 3;  // a pocket
     if (variant == 2) {
-      g.Pieces[n].Rotation = 2;
-      UpdateRotatedBox(g.Pieces[n], g.State.ImageW, g.State.ImageH);
+      g.Model.Pieces[n].Rotation = 2;
+      UpdateRotatedBox(g.Model.Pieces[n], g.Model.State.ImageW, g.Model.State.ImageH);
     }
     Drop(g, host, a);
-    EXPECT_NE(g.Pieces[a].Group, g.Pieces[n].Group) << "variant " << variant;
+    EXPECT_NE(g.Model.Pieces[a].Group, g.Model.Pieces[n].Group) << "variant " << variant;
   }
 }
 
@@ -100,9 +100,9 @@ TEST(JoinDropped, TheSmallerGroupMoves) {
   // A piece with at least two neighbours, so that a group of several can lie beside it.
   int32_t single = -1;
   std::vector<int32_t> others;
-  for (int32_t i = 0; i < shape.PieceCount() && single < 0; ++i) {
+  for (int32_t i = 0; i < shape.Model.PieceCount() && single < 0; ++i) {
     others.clear();
-    for (int16_t n : shape.Pieces[i].Neighbours) {
+    for (int16_t n : shape.Model.Pieces[i].Neighbours) {
       if (n >= 0) others.push_back(n);
     }
     if (others.size() >= 2) single = i;
@@ -115,16 +115,17 @@ TEST(JoinDropped, TheSmallerGroupMoves) {
     RecordingHost host;
     // others[0] and others[1] form a group of two at their places; the single piece lies 2
     // pixels off.
-    g.Pieces[others[1]].Group = g.Pieces[others[0]].Group;
+    g.Model.Pieces[others[1]].Group = g.Model.Pieces[others[0]].Group;
+    SortZOrder(g.Model);
     test::PlaceAsSolved(g, others[0], 200, 150);
     test::PlaceAsSolved(g, others[1], 200, 150);
     test::PlaceAsSolved(g, single, 202, 149);
     Drop(g, host, dropGroup ? others[0] : single);
-    EXPECT_EQ(g.Pieces[single].Group, g.Pieces[others[0]].Group);
+    EXPECT_EQ(g.Model.Pieces[single].Group, g.Model.Pieces[others[0]].Group);
     const int32_t base = 200;
-    EXPECT_EQ(g.Pieces[single].X, base + g.Pieces[single].SrcX);
-    EXPECT_EQ(g.Pieces[others[0]].X, base + g.Pieces[others[0]].SrcX);
-    EXPECT_EQ(g.Pieces[others[1]].X, base + g.Pieces[others[1]].SrcX);
+    EXPECT_EQ(g.Model.Pieces[single].X, base + g.Model.Pieces[single].SrcX);
+    EXPECT_EQ(g.Model.Pieces[others[0]].X, base + g.Model.Pieces[others[0]].SrcX);
+    EXPECT_EQ(g.Model.Pieces[others[1]].X, base + g.Model.Pieces[others[1]].SrcX);
   }
 }
 
@@ -135,13 +136,13 @@ TEST(JoinDropped, EachPieceJoinsItsFirstNeighbourAndJoinedPiecesLaterInIndexOrde
   // Everything at its place except piece 0, dropped 1 pixel off, so every neighbour is within
   // tolerance. Each piece of the dropped group, in index order, takes only the first neighbour
   // not yet in the group; a piece that joins and stands later in index order takes its own.
-  for (int32_t i = 0; i < g.PieceCount(); ++i) test::PlaceAsSolved(g, i, 150, 100);
-  g.Pieces[0].X += 1;
-  std::vector<uint8_t> expected(g.Pieces.size(), 0);
+  for (int32_t i = 0; i < g.Model.PieceCount(); ++i) test::PlaceAsSolved(g, i, 150, 100);
+  g.Model.Pieces[0].X += 1;
+  std::vector<uint8_t> expected(g.Model.Pieces.size(), 0);
   expected[0] = 1;
-  for (int32_t a = 0; a < g.PieceCount(); ++a) {
+  for (int32_t a = 0; a < g.Model.PieceCount(); ++a) {
     if (!expected[a]) continue;
-    for (int16_t n : g.Pieces[a].Neighbours) {
+    for (int16_t n : g.Model.Pieces[a].Neighbours) {
       if (n >= 0 && !expected[n]) {
         expected[n] = 1;
         break;
@@ -149,11 +150,11 @@ TEST(JoinDropped, EachPieceJoinsItsFirstNeighbourAndJoinedPiecesLaterInIndexOrde
     }
   }
   Drop(g, host, 0);
-  const int32_t gid = g.Pieces[0].Group;
-  EXPECT_EQ(gid, g.PieceCount() - 1) << "the dropped group, raised on pick-up, keeps its id";
+  const int32_t gid = g.Model.Pieces[0].Group;
+  EXPECT_EQ(gid, g.Model.PieceCount() - 1) << "the dropped group, raised on pick-up, keeps its id";
   int32_t joined = 0;
-  for (int32_t i = 0; i < g.PieceCount(); ++i) {
-    const Piece& p = g.Pieces[i];
+  for (int32_t i = 0; i < g.Model.PieceCount(); ++i) {
+    const Piece& p = g.Model.Pieces[i];
     EXPECT_EQ(p.Group == gid, expected[i] == 1) << "piece " << i;
     EXPECT_EQ(p.X, 150 + p.SrcX) << "piece " << i;
     joined += p.Group == gid;
@@ -169,25 +170,28 @@ TEST(CheckCompleted, FiresOnceCentresAndNeedsEveryPieceUpright) {
   auto game = MakeGame(setup);
   Game& g = *game;
   RecordingHost host;
-  for (Piece& p : g.Pieces) {
+  for (Piece& p : g.Model.Pieces) {
     p.Group = 0;
     p.Rotation = 0;
-    UpdateRotatedBox(p, g.State.ImageW, g.State.ImageH);
+    UpdateRotatedBox(p, g.Model.State.ImageW, g.Model.State.ImageH);
   }
-  for (int32_t i = 0; i < g.PieceCount(); ++i) test::PlaceAsSolved(g, i, 7, 9);
-  g.Pieces[0].Rotation = 1;
+  SortZOrder(g.Model);
+  for (int32_t i = 0; i < g.Model.PieceCount(); ++i) test::PlaceAsSolved(g, i, 7, 9);
+  g.Model.Pieces[0].Rotation = 1;
   CheckCompleted(g, host);
   EXPECT_EQ(host.Solved, 0);
-  g.Pieces[0].Rotation = 0;
-  g.Pieces.back().Group = 3;  // the frame piece not joined yet
+  g.Model.Pieces[0].Rotation = 0;
+  g.Model.Pieces.back().Group = 3;  // the frame piece not joined yet
   CheckCompleted(g, host);
   EXPECT_EQ(host.Solved, 0);
-  g.Pieces.back().Group = 0;
+  g.Model.Pieces.back().Group = 0;
   CheckCompleted(g, host);
   CheckCompleted(g, host);
   EXPECT_EQ(host.Solved, 1);
-  EXPECT_EQ(g.Pieces[0].X, (g.BoardW - g.State.ImageW) / 2 + g.Pieces[0].SrcX);
-  EXPECT_EQ(g.Pieces[0].Y, (g.BoardH - g.State.ImageH) / 2 + g.Pieces[0].SrcY);
+  EXPECT_EQ(g.Model.Pieces[0].X,
+            (g.View.BoardW - g.Model.State.ImageW) / 2 + g.Model.Pieces[0].SrcX);
+  EXPECT_EQ(g.Model.Pieces[0].Y,
+            (g.View.BoardH - g.Model.State.ImageH) / 2 + g.Model.Pieces[0].SrcY);
 }
 
 TEST(JoinDropped, StarPlaysFiveFramesAndLeavesTheWindowAsItWas) {
@@ -201,11 +205,11 @@ TEST(JoinDropped, StarPlaysFiveFramesAndLeavesTheWindowAsItWas) {
   RedrawWindow(g, host, 0);
   host.Repaints.clear();
   Drop(g, host, a);
-  EXPECT_EQ(g.Pieces[a].Group, g.Pieces[n].Group);
+  EXPECT_EQ(g.Model.Pieces[a].Group, g.Model.Pieces[n].Group);
   EXPECT_EQ(host.Waited, 5 * 18);
   int starRepaints = 0;
   for (const auto& r : host.Repaints) {
-    starRepaints += r.Rect.Right - r.Rect.Left + 1 == kStarSize;
+    starRepaints += r.Area.W == kStarSize;
   }
   EXPECT_EQ(starRepaints, 6);
   EXPECT_EQ(test::DiffFromRedraw(g, 0), 0);
@@ -234,10 +238,10 @@ TEST(ExpectedOffset, AgreesWithTheRotatedBoxesOfTheSolvedPicture) {
   Game& g = *game;
   const auto [a, n] = NeighbourPair(g);
   for (int r = 0; r < 4; ++r) {
-    Piece pa = g.Pieces[a], pn = g.Pieces[n];
+    Piece pa = g.Model.Pieces[a], pn = g.Model.Pieces[n];
     pa.Rotation = pn.Rotation = static_cast<uint8_t>(r);
-    UpdateRotatedBox(pa, g.State.ImageW, g.State.ImageH);
-    UpdateRotatedBox(pn, g.State.ImageW, g.State.ImageH);
+    UpdateRotatedBox(pa, g.Model.State.ImageW, g.Model.State.ImageH);
+    UpdateRotatedBox(pn, g.Model.State.ImageW, g.Model.State.ImageH);
     // In the turned picture each box lies at its RotX, RotY.
     EXPECT_EQ(ExpectedOffset(pa, pn, r), (Offset{pa.RotX - pn.RotX, pa.RotY - pn.RotY}))
         << "rotation " << r;

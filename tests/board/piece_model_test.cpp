@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/random.h"
+#include "cutter/piece_grid.h"
 
 namespace orvik {
 namespace {
@@ -16,8 +17,7 @@ std::vector<Piece> PiecesWithGroups(const std::vector<int32_t>& groups) {
   return pieces;
 }
 
-void ExpectStackingOrder(const std::vector<Piece>& pieces, const std::vector<ZEntry>& z,
-                         bool descending) {
+void ExpectStackingOrder(const std::vector<Piece>& pieces, const std::vector<ZEntry>& z) {
   ASSERT_EQ(z.size(), pieces.size());
   std::vector<bool> seen(pieces.size(), false);
   for (size_t k = 0; k < z.size(); ++k) {
@@ -30,40 +30,44 @@ void ExpectStackingOrder(const std::vector<Piece>& pieces, const std::vector<ZEn
     if (a.Key == b.Key) {
       EXPECT_LT(a.Index, b.Index) << "equal keys in index order";
     } else {
-      EXPECT_EQ(descending, a.Key > b.Key);
+      EXPECT_LT(a.Key, b.Key);
     }
   }
 }
 
-TEST(RebuildZOrder, SortsByGroupWithEqualGroupsInIndexOrder) {
+TEST(SortZOrder, SortsByGroupWithEqualGroupsInIndexOrderAndWalksTopDownByGroup) {
   const auto pieces = PiecesWithGroups({3, 0, 3, 5, 1, 0, 3, 7});
   std::vector<ZEntry> z;
-  RebuildZOrder(pieces, z, false);
+  SortZOrder(pieces, z);
   EXPECT_EQ(z,
             (std::vector<ZEntry>{{0, 1}, {0, 5}, {1, 4}, {3, 0}, {3, 2}, {3, 6}, {5, 3}, {7, 7}}));
-  RebuildZOrder(pieces, z, true);
-  EXPECT_EQ(z,
+  std::vector<ZEntry> topDown;
+  ForEachTopDown(z, [&](const ZEntry& e) {
+    topDown.push_back(e);
+    return false;
+  });
+  EXPECT_EQ(topDown,
             (std::vector<ZEntry>{{7, 7}, {5, 3}, {3, 0}, {3, 2}, {3, 6}, {1, 4}, {0, 1}, {0, 5}}));
+  // The walk stops where the caller found what it looked for.
+  int visited = 0;
+  ForEachTopDown(z, [&](const ZEntry& e) { return ++visited, e.Index == 2; });
+  EXPECT_EQ(visited, 4);
 }
 
-TEST(RebuildZOrder, ManyPiecesAndStrayIds) {
-  SetRandomState(99);
+TEST(SortZOrder, ManyPiecesAndStrayIds) {
+  RandomGenerator rng(99);
   std::vector<int32_t> groups(5000);
-  for (auto& g : groups) g = Random(300) * 7;  // sparse ids, as after many joins
+  for (auto& g : groups) g = rng.Random(300) * 7;  // sparse ids, as after many joins
   auto pieces = PiecesWithGroups(groups);
   std::vector<ZEntry> z;
-  for (bool descending : {false, true}) {
-    RebuildZOrder(pieces, z, descending);
-    ExpectStackingOrder(pieces, z, descending);
-  }
+  SortZOrder(pieces, z);
+  ExpectStackingOrder(pieces, z);
   // Ids out of range (a damaged record) still give a complete, ordered list.
   pieces[10].Group = -4;
   pieces[11].Group = 99999;
-  for (bool descending : {false, true}) {
-    RebuildZOrder(pieces, z, descending);
-    ExpectStackingOrder(pieces, z, descending);
-  }
-  RebuildZOrder(std::vector<Piece>{}, z, false);
+  SortZOrder(pieces, z);
+  ExpectStackingOrder(pieces, z);
+  SortZOrder(std::vector<Piece>{}, z);
   EXPECT_TRUE(z.empty());
 }
 
@@ -82,7 +86,7 @@ TEST(RaiseGroup, TopGroupGetsTheHighestIdAndOthersKeepTheirOrder) {
 }
 
 TEST(RaiseGroup, IdsStayDistinctAndInRangeOverManyRaises) {
-  SetRandomState(5);
+  RandomGenerator rng(5);
   std::vector<int32_t> groups(60);
   for (int i = 0; i < 60; ++i) groups[i] = i;
   auto pieces = PiecesWithGroups(groups);
@@ -91,7 +95,7 @@ TEST(RaiseGroup, IdsStayDistinctAndInRangeOverManyRaises) {
   std::map<int, int> partner;  // piece -> a piece it must stay joined with
   for (int i = 1; i < 60; i += 3) partner[i] = i - 1;
   for (int step = 0; step < 500; ++step) {
-    const int32_t picked = Random(60);
+    const int32_t picked = rng.Random(60);
     RaiseGroup(pieces, picked);
     EXPECT_EQ(pieces[picked].Group, 59);
     for (const Piece& p : pieces) {
@@ -113,14 +117,14 @@ TEST(UpdateRotatedBox, FourTurnsReturnTheStartingBox) {
   p.SrcW = 70;
   p.SrcH = 58;
   const int32_t w = 400, h = 300;
-  const Box expected[4] = {{120, 44, 70, 58},
-                           {300 - 58 - 44, 120, 58, 70},  // mask width 303 - 3 - RotW - SrcY
-                           {400 - 70 - 120, 300 - 58 - 44, 70, 58},
-                           {44, 400 - 70 - 120, 58, 70}};
+  const Rect expected[4] = {{120, 44, 70, 58},
+                            {300 - 58 - 44, 120, 58, 70},  // mask width 303 - 3 - RotW - SrcY
+                            {400 - 70 - 120, 300 - 58 - 44, 70, 58},
+                            {44, 400 - 70 - 120, 58, 70}};
   for (int r : {0, 1, 2, 3, 0}) {
     p.Rotation = static_cast<uint8_t>(r);
     UpdateRotatedBox(p, w, h);
-    EXPECT_EQ((Box{p.RotX, p.RotY, p.RotW, p.RotH}), expected[r]) << r;
+    EXPECT_EQ((Rect{p.RotX, p.RotY, p.RotW, p.RotH}), expected[r]) << r;
   }
 }
 

@@ -32,8 +32,8 @@ JigsawState DistinctState() {
   s.JigsB = 0x45464748;
   s.Level = 0x494A4B4C;
   s.Rotate = 0x4D;
-  s.BorderStyle = 0x4E;
-  s.ShapeStyle = 0x4F;
+  s.BorderStyle = static_cast<BorderKind>(0x4E);
+  s.ShapeStyle = static_cast<ShapeKind>(0x4F);
   s.SpreadOut = 0x50;
   s.FitToScreen = 0x51;
   s.SideNum = 0x52535455;

@@ -77,23 +77,5 @@ TEST(PieceRecord, ReadingIgnoresReservedBytes) {
   EXPECT_EQ(ReadPiece(b), DistinctPiece());
 }
 
-TEST(RotatedBox, FourQuarterTurnsReturnTheBox) {
-  const int32_t w = 400, h = 300;
-  const Box start{37, 52, 61, 49};
-  Box box = start;
-  // Each step turns the box together with the picture, whose sides swap every turn.
-  const Box expected[] = {{300 - 52 - 49, 37, 49, 61},
-                          {400 - 37 - 61, 300 - 52 - 49, 61, 49},
-                          {52, 400 - 37 - 61, 49, 61}};
-  for (int r = 1; r <= 3; ++r) EXPECT_EQ(RotatedBox(start, r, w, h), expected[r - 1]) << r;
-  // Turning an already turned box once more equals turning the original further.
-  for (int r = 0; r < 4; ++r) {
-    const int32_t pw = r % 2 == 0 ? w : h, ph = r % 2 == 0 ? h : w;
-    EXPECT_EQ(RotatedBox(box, 1, pw, ph), RotatedBox(start, (r + 1) % 4, w, h)) << r;
-    box = RotatedBox(box, 1, pw, ph);
-  }
-  EXPECT_EQ(box, start);
-}
-
 }  // namespace
 }  // namespace orvik

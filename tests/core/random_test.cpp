@@ -8,22 +8,26 @@ namespace orvik {
 namespace {
 
 TEST(Random, SettingTheStateRepeatsTheDraws) {
-  SetRandomState(12345);
+  RandomGenerator rng(12345);
   std::vector<int32_t> first;
-  for (int i = 0; i < 100; ++i) first.push_back(Random(1000));
-  const uint32_t after = RandomState();
+  for (int i = 0; i < 100; ++i) first.push_back(rng.Random(1000));
+  const uint32_t after = rng.State();
   EXPECT_NE(after, 12345u);
-  SetRandomState(12345);
-  for (int i = 0; i < 100; ++i) EXPECT_EQ(Random(1000), first[i]);
-  EXPECT_EQ(RandomState(), after);
+  rng.SetState(12345);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(rng.Random(1000), first[i]);
+  EXPECT_EQ(rng.State(), after);
+  // Two generators never share their draws: each is its own value.
+  RandomGenerator a(5), b(5);
+  a.Random(10);
+  EXPECT_NE(a.State(), b.State());
 }
 
 TEST(Random, DrawsStayInRangeAndCoverIt) {
-  SetRandomState(7);
+  RandomGenerator rng(7);
   for (int32_t n : {1, 2, 3, 7, 100, 1 << 20, 0x7FFFFFFF}) {
     int32_t lo = n, hi = -1;
     for (int i = 0; i < 2000; ++i) {
-      const int32_t v = Random(n);
+      const int32_t v = rng.Random(n);
       ASSERT_GE(v, 0);
       ASSERT_LT(v, n);
       lo = std::min(lo, v);
@@ -34,24 +38,24 @@ TEST(Random, DrawsStayInRangeAndCoverIt) {
       EXPECT_EQ(hi, n - 1) << n;
     }
   }
-  EXPECT_EQ(Random(0), 0);
-  EXPECT_EQ(Random(-5), 0);
+  EXPECT_EQ(rng.Random(0), 0);
+  EXPECT_EQ(rng.Random(-5), 0);
 }
 
 // A chi-square test over 10 bins and over the low bit: a biased or short-cycled generator
 // (or one that returns low bits of a plain LCG) fails it.
 TEST(Random, DrawsAreEvenlySpread) {
-  SetRandomState(2024);
+  RandomGenerator rng(2024);
   constexpr int kBins = 10, kDraws = 100000;
   int bins[kBins] = {};
-  for (int i = 0; i < kDraws; ++i) ++bins[Random(kBins)];
+  for (int i = 0; i < kDraws; ++i) ++bins[rng.Random(kBins)];
   double chi = 0;
   for (int b : bins) chi += (b - kDraws / kBins) * double(b - kDraws / kBins) / (kDraws / kBins);
   EXPECT_LT(chi, 27.9);  // p = 0.001 for 9 degrees of freedom
 
   int ones = 0, runs = 0, last = -1;
   for (int i = 0; i < kDraws; ++i) {
-    const int bit = Random(2);
+    const int bit = rng.Random(2);
     ones += bit;
     if (bit != last) ++runs;
     last = bit;
@@ -61,11 +65,11 @@ TEST(Random, DrawsAreEvenlySpread) {
 }
 
 TEST(Random, RandomizeChangesTheState) {
-  SetRandomState(1);
-  Randomize();
-  const uint32_t a = RandomState();
-  Randomize();
-  EXPECT_TRUE(a != 1u || RandomState() != 1u);
+  RandomGenerator rng(1);
+  rng.Randomize();
+  const uint32_t a = rng.State();
+  rng.Randomize();
+  EXPECT_TRUE(a != 1u || rng.State() != 1u);
 }
 
 }  // namespace

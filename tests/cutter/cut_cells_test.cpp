@@ -43,7 +43,7 @@ void ExpectSameCells(const std::vector<CutCell>& a, const std::vector<CutCell>& 
 }
 
 // Builds with both searches and checks that every triangle, edge and centroid agrees.
-void ExpectSearchesAgree(const std::vector<std::pair<int, int>>& sites, const CutArea& area,
+void ExpectSearchesAgree(const std::vector<std::pair<int, int>>& sites, const Rect& area,
                          const std::string& what) {
   auto fast = CellsAt(sites);
   auto full = CellsAt(sites);
@@ -54,13 +54,13 @@ void ExpectSearchesAgree(const std::vector<std::pair<int, int>>& sites, const Cu
 }
 
 TEST(ThirdSiteSearch, IndexAgreesWithFullScan) {
-  SetRandomState(77);
-  const CutArea area{0, 0, 999, 799};
+  RandomGenerator rng(77);
+  const Rect area{0, 0, 1000, 800};
   for (int round = 0; round < 6; ++round) {
     std::vector<std::pair<int, int>> sites;
     const int n = 30 + round * 120;
     // Uniform random sites.
-    for (int i = 0; i < n; ++i) sites.push_back({1 + Random(998), 1 + Random(798)});
+    for (int i = 0; i < n; ++i) sites.push_back({1 + rng.Random(998), 1 + rng.Random(798)});
     ExpectSearchesAgree(sites, area, "random " + std::to_string(n));
     // A small integer lattice: many co-circular quadruples and exact angle ties.
     sites.clear();
@@ -72,8 +72,8 @@ TEST(ThirdSiteSearch, IndexAgreesWithFullScan) {
     }
     ExpectSearchesAgree(sites, area, "lattice " + std::to_string(step));
     // A lattice with a little jitter, in shuffled index order.
-    for (auto& p : sites) p = {p.first + Random(3), p.second + Random(3)};
-    for (size_t j = 0; j < sites.size(); ++j) std::swap(sites[j], sites[Random(sites.size())]);
+    for (auto& p : sites) p = {p.first + rng.Random(3), p.second + rng.Random(3)};
+    for (size_t j = 0; j < sites.size(); ++j) std::swap(sites[j], sites[rng.Random(sites.size())]);
     ExpectSearchesAgree(sites, area, "jittered lattice");
     // Collinear runs: sites on a few lines, plus a handful off them.
     sites.clear();
@@ -82,13 +82,13 @@ TEST(ThirdSiteSearch, IndexAgreesWithFullScan) {
       sites.push_back({400, 5 + 3 * i % 790});
       sites.push_back({20 + 2 * i % 700, 20 + 2 * i % 700});
     }
-    for (int i = 0; i < 5; ++i) sites.push_back({Random(1000), Random(800)});
+    for (int i = 0; i < 5; ++i) sites.push_back({rng.Random(1000), rng.Random(800)});
     ExpectSearchesAgree(sites, area, "collinear runs");
   }
 }
 
 TEST(ThirdSiteSearch, IndexAgreesOnSingleRowsAndColumnsAndRelaxedCuts) {
-  SetRandomState(3);
+  RandomGenerator rng(3);
   for (auto [w, h, level] : std::vector<std::tuple<int, int, int>>{
            {2000, 120, 6}, {120, 2000, 6}, {2000, 60, 0}, {640, 480, 0}, {800, 600, 4}}) {
     JigsawState s;
@@ -100,7 +100,7 @@ TEST(ThirdSiteSearch, IndexAgreesOnSingleRowsAndColumnsAndRelaxedCuts) {
     std::vector<Piece> pieces(s.TileNum);
     LayOutCells(s, pieces);
     std::vector<CutCell> cells(s.TileNum);
-    PlaceSites(cells, s, pieces);
+    PlaceSites(cells, s, pieces, rng);
     for (int build = 0; build < 3; ++build) {
       std::vector<std::pair<int, int>> sites;
       for (const CutCell& c : cells) sites.push_back({c.SiteX, c.SiteY});
@@ -203,10 +203,10 @@ TEST(BuildCells, FanOfThinTrianglesAlongAStraightRowIsKeptWhole) {
 }
 
 TEST(PlaceSites, SitesStayInsideAndApartFromTheirNeighbours) {
-  SetRandomState(11);
+  RandomGenerator rng(11);
   JigsawState s;
   s.Level = 0;
-  s.BorderStyle = 1;
+  s.BorderStyle = BorderKind::kFrame;
   ChooseGrid(s, 300, 200);
   s.ImageW = 300;
   s.ImageH = 200;
@@ -214,7 +214,7 @@ TEST(PlaceSites, SitesStayInsideAndApartFromTheirNeighbours) {
   std::vector<Piece> pieces(s.TileNum);
   LayOutCells(s, pieces);
   std::vector<CutCell> cells(s.TileNum);
-  PlaceSites(cells, s, pieces);
+  PlaceSites(cells, s, pieces, rng);
   for (int d = 0; d < s.TileNum; ++d) {
     const CutCell& c = cells[d];
     EXPECT_EQ(c.CellIndex, d);

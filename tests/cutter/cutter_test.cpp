@@ -33,8 +33,8 @@ class RecordingHost : public EngineHost {
 JigsawState Game(int w, int h, int level, int border, int style) {
   JigsawState s;
   s.Level = level;
-  s.BorderStyle = static_cast<uint8_t>(border);
-  s.ShapeStyle = static_cast<uint8_t>(style);
+  s.BorderStyle = static_cast<BorderKind>(border);
+  s.ShapeStyle = static_cast<ShapeKind>(style);
   s.ImageW = w;
   s.ImageH = h;
   ChooseGrid(s, w, h);
@@ -76,12 +76,12 @@ TEST(CutPicture, CutsAreSoundForEveryStyleWithAndWithoutBorder) {
   for (int style = 0; style < 4; ++style) {
     for (int border = 0; border < 2; ++border) {
       JigsawState s = Game(420, 300, 4, border, style);
-      SetRandomState(1000 + style * 2 + border);
+      RandomGenerator rng(1000 + style * 2 + border);
       RecordingHost host;
       std::vector<Piece> pieces;
       ImageBuffer mask;
       CutReport report;
-      ASSERT_TRUE(CutPicture(s, pieces, mask, EmbossStyle::kPaper, host, &report));
+      ASSERT_TRUE(CutPicture(s, pieces, mask, EmbossStyle::kPaper, rng, host, &report));
       const std::string what =
           "style " + std::to_string(style) + " border " + std::to_string(border);
       EXPECT_EQ(report.Attempts, 1) << what;
@@ -125,12 +125,12 @@ TEST(CutPicture, SmallAndNarrowPicturesGiveSoundCuts) {
     for (uint32_t seed = 1; seed <= 4; ++seed) {
       JigsawState s = Game(c.W, c.H, c.Level, c.Border, 0);
       ASSERT_TRUE(GridAcceptable(s)) << c.W << "x" << c.H;
-      SetRandomState(seed);
+      RandomGenerator rng(seed);
       RecordingHost host;
       std::vector<Piece> pieces;
       ImageBuffer mask;
       CutReport report;
-      ASSERT_TRUE(CutPicture(s, pieces, mask, EmbossStyle::kWood, host, &report));
+      ASSERT_TRUE(CutPicture(s, pieces, mask, EmbossStyle::kWood, rng, host, &report));
       const std::string what =
           std::to_string(c.W) + "x" + std::to_string(c.H) + " seed " + std::to_string(seed);
       EXPECT_FALSE(report.PaintError) << what;
@@ -145,11 +145,11 @@ TEST(CutPicture, SmallAndNarrowPicturesGiveSoundCuts) {
 TEST(CutPicture, SinglePieceReportsTheMissingFirstEdge) {
   JigsawState s = Game(50, 50, 6, 0, 0);  // 1 x 1
   ASSERT_EQ(s.TileNum, 1);
-  SetRandomState(5);
+  RandomGenerator rng(5);
   RecordingHost host;
   std::vector<Piece> pieces;
   ImageBuffer mask;
-  ASSERT_TRUE(CutPicture(s, pieces, mask, EmbossStyle::kNone, host));
+  ASSERT_TRUE(CutPicture(s, pieces, mask, EmbossStyle::kNone, rng, host));
   EXPECT_EQ(host.messages, std::vector<std::string>{"Finding first edge failed!"});
   ExpectSoundCut(s, pieces, mask, "1 x 1");
 }
@@ -160,12 +160,13 @@ TEST(CutPicture, RefusesParametersThatDoNotFitThePicture) {
   ImageBuffer mask;
   JigsawState s = Game(400, 300, 7, 0, 0);
   s.ImageW = 200;  // the grid was chosen for a larger picture
-  EXPECT_FALSE(CutPicture(s, pieces, mask, EmbossStyle::kNone, host));
+  RandomGenerator rng(1);
+  EXPECT_FALSE(CutPicture(s, pieces, mask, EmbossStyle::kNone, rng, host));
   JigsawState none = Game(10, 10, 7, 0, 0);
-  EXPECT_FALSE(CutPicture(none, pieces, mask, EmbossStyle::kNone, host));
+  EXPECT_FALSE(CutPicture(none, pieces, mask, EmbossStyle::kNone, rng, host));
   JigsawState badStyle = Game(400, 300, 7, 0, 0);
-  badStyle.ShapeStyle = 9;
-  EXPECT_FALSE(CutPicture(badStyle, pieces, mask, EmbossStyle::kNone, host));
+  badStyle.ShapeStyle = static_cast<ShapeKind>(9);
+  EXPECT_FALSE(CutPicture(badStyle, pieces, mask, EmbossStyle::kNone, rng, host));
   EXPECT_EQ(mask.Width, 0);
   EXPECT_EQ(host.steps, 0);
 }
@@ -174,11 +175,11 @@ TEST(CutPicture, RefusesParametersThatDoNotFitThePicture) {
 // on purpose; then print the new hash and put it here.
 TEST(CutPicture, FixedSeedGivesAFixedCut) {
   JigsawState s = Game(320, 240, 5, 1, 0);
-  SetRandomState(20261211);
+  RandomGenerator rng(20261211);
   EngineHost host;
   std::vector<Piece> pieces;
   ImageBuffer mask;
-  ASSERT_TRUE(CutPicture(s, pieces, mask, EmbossStyle::kPaper, host));
+  ASSERT_TRUE(CutPicture(s, pieces, mask, EmbossStyle::kPaper, rng, host));
   uint64_t hash = 1469598103934665603ull;
   for (int y = 0; y < mask.Height; ++y) {
     for (int x = 0; x < mask.Width * 3; ++x) hash = (hash ^ RowPtr(mask, y)[x]) * 1099511628211ull;
@@ -197,12 +198,11 @@ TEST(CutPicture, FullScanAndIndexGiveTheSameCut) {
     EngineHost host;
     std::vector<Piece> pa, pb;
     ImageBuffer ma, mb;
-    SetRandomState(77);
-    ASSERT_TRUE(
-        CutPicture(a, pa, ma, EmbossStyle::kPaper, host, nullptr, ThirdSiteSearch::kSpatialIndex));
-    SetRandomState(77);
-    ASSERT_TRUE(
-        CutPicture(b, pb, mb, EmbossStyle::kPaper, host, nullptr, ThirdSiteSearch::kFullScan));
+    RandomGenerator rngA(77), rngB(77);
+    ASSERT_TRUE(CutPicture(a, pa, ma, EmbossStyle::kPaper, rngA, host, nullptr,
+                           ThirdSiteSearch::kSpatialIndex));
+    ASSERT_TRUE(CutPicture(b, pb, mb, EmbossStyle::kPaper, rngB, host, nullptr,
+                           ThirdSiteSearch::kFullScan));
     EXPECT_EQ(pa, pb);
     ASSERT_EQ(ma.Size, mb.Size);
     EXPECT_TRUE(std::equal(ma.Bits, ma.Bits + ma.Size, mb.Bits));

@@ -20,8 +20,8 @@ struct TwoPieces {
     State.TotalTileNum = 2;
     CreateBuffer(Mask, 43, 23);
     const int r = BaseRed(style);
-    FillRect(Mask, 0, 0, 20, 20, PieceColor(25, r));
-    FillRect(Mask, 20, 0, 20, 20, PieceColor(150, r));
+    FillRect(Mask, {0, 0, 20, 20}, PieceColor(25, r));
+    FillRect(Mask, {20, 0, 20, 20}, PieceColor(150, r));
     Pieces[0].MaskId = 25, Pieces[0].EdgeBit = 1;
     Pieces[0].SrcX = 0, Pieces[0].SrcY = 0, Pieces[0].SrcW = 20, Pieces[0].SrcH = 20;
     Pieces[1].MaskId = 150, Pieces[1].EdgeBit = 2;
@@ -88,10 +88,10 @@ TEST(EmbossPreview, WoodBandIsShadedByItsCorner) {
   // Sample piece: a 10 x 10 square at (5, 5) (first byte 0), the rest 255.
   ImageBuffer mask, picture, out;
   CreateBuffer(mask, 30, 30);
-  FillRect(mask, 0, 0, 30, 30, kWhite);
-  FillRect(mask, 5, 5, 10, 10, 0);
+  FillRect(mask, {0, 0, 30, 30}, kWhite);
+  FillRect(mask, {5, 5, 10, 10}, 0);
   CreateBuffer(picture, 30, 30);
-  FillRect(picture, 0, 0, 30, 30, RGB(50, 60, 70));
+  FillRect(picture, {0, 0, 30, 30}, RGB(50, 60, 70));
   EmbossPreview(out, mask, picture, RGB(100, 100, 100), EmbossStyle::kWood);
   EXPECT_EQ(GetPixel(out, 10, 10), RGB(50, 60, 70));
   EXPECT_EQ(GetPixel(out, 0, 0), 0x989898);

@@ -11,7 +11,7 @@ JigsawState Area(int w, int h, int border) {
   JigsawState s;
   s.ImageW = w;
   s.ImageH = h;
-  s.BorderStyle = static_cast<uint8_t>(border);
+  s.BorderStyle = static_cast<BorderKind>(border);
   SetCutArea(s);
   return s;
 }
@@ -21,7 +21,7 @@ TEST(MaskPaint, CanvasHasAWhitePictureAndABlackMargin) {
   ASSERT_TRUE(PrepareCanvas(canvas, 10, 6));
   ASSERT_EQ(canvas.Width, 13);
   ASSERT_EQ(canvas.Height, 9);
-  FillRect(canvas, 0, 0, 13, 9, 0x123456);  // what an earlier attempt left
+  FillRect(canvas, {0, 0, 13, 9}, 0x123456);  // what an earlier attempt left
   ClearCanvas(canvas, 10, 6);
   for (int y = 0; y < 9; ++y) {
     for (int x = 0; x < 13; ++x) {
@@ -65,8 +65,8 @@ TEST(MaskPaint, FillUsesTheMeanOfTheEdgeEndsWhenAnOutlineCrossesTheSite) {
   EXPECT_EQ(pieces[0].CenterY, 15);
   EXPECT_EQ(GetPixel(canvas, 0, 0), PieceColor(25, 128));  // the left part is filled
   EXPECT_EQ(GetPixel(canvas, 30, 5), kWhite);
-  EXPECT_EQ((Box{pieces[0].SrcX, pieces[0].SrcY, pieces[0].SrcW, pieces[0].SrcH}),
-            (Box{0, 0, 20, 30}));  // widened to the fill
+  EXPECT_EQ((Rect{pieces[0].SrcX, pieces[0].SrcY, pieces[0].SrcW, pieces[0].SrcH}),
+            (Rect{0, 0, 20, 30}));  // widened to the fill
   // A site whose substitute is not white either is a paint error, reported with its point.
   std::vector<Piece> blocked(1);
   blocked[0].CenterX = 20, blocked[0].CenterY = 5;
@@ -83,10 +83,10 @@ TEST(MaskPaint, LeftoversGoToTheSurroundingPiece) {
   ImageBuffer canvas;
   PrepareCanvas(canvas, 20, 20);
   const ColorValue a = PieceColor(25, 128), b = PieceColor(150, 128);
-  FillRect(canvas, 0, 0, 20, 20, a);
-  FillRect(canvas, 10, 0, 10, 20, b);
-  SetPixel(canvas, 4, 4, kWhite);         // enclosed by piece a
-  FillRect(canvas, 12, 5, 3, 3, kWhite);  // a white patch inside piece b
+  FillRect(canvas, {0, 0, 20, 20}, a);
+  FillRect(canvas, {10, 0, 10, 20}, b);
+  SetPixel(canvas, 4, 4, kWhite);           // enclosed by piece a
+  FillRect(canvas, {12, 5, 3, 3}, kWhite);  // a white patch inside piece b
   std::vector<Piece> pieces(2);
   pieces[0].MaskId = 25, pieces[0].SrcX = 0, pieces[0].SrcY = 0, pieces[0].SrcW = 10,
   pieces[0].SrcH = 20;
@@ -104,7 +104,7 @@ TEST(MaskPaint, DespeckleGivesStrayPixelsTheirSurroundings) {
   ImageBuffer canvas;
   PrepareCanvas(canvas, 12, 12);
   const ColorValue a = 0x190080, b = 0x960080, c = 0x4B0080;
-  FillRect(canvas, 0, 0, 12, 12, a);
+  FillRect(canvas, {0, 0, 12, 12}, a);
   // (5, 5) alone in b; its N, NE and E are c, its NW is a: the first run of three is N, NE, E.
   SetPixel(canvas, 5, 5, b);
   SetPixel(canvas, 5, 4, c);
@@ -113,10 +113,10 @@ TEST(MaskPaint, DespeckleGivesStrayPixelsTheirSurroundings) {
   Despeckle(canvas, s);
   EXPECT_EQ(GetPixel(canvas, 5, 5), c);
   // A one-pixel notch on the top row takes the colour around it.
-  FillRect(canvas, 0, 0, 12, 12, a);
+  FillRect(canvas, {0, 0, 12, 12}, a);
   SetPixel(canvas, 4, 0, b);
   SetPixel(canvas, 5, 0, b);
-  FillRect(canvas, 5, 1, 2, 1, a);
+  FillRect(canvas, {5, 1, 2, 1}, a);
   Despeckle(canvas, s);
   EXPECT_EQ(GetPixel(canvas, 4, 0), a);
 }
@@ -126,8 +126,8 @@ TEST(MaskPaint, FragmentsHangingByACornerJoinTheirSurroundings) {
   ImageBuffer canvas;
   PrepareCanvas(canvas, 12, 8);
   const ColorValue a = PieceColor(25, 128), b = PieceColor(150, 128);
-  FillRect(canvas, 0, 0, 12, 8, b);
-  FillRect(canvas, 0, 0, 4, 8, a);
+  FillRect(canvas, {0, 0, 12, 8}, b);
+  FillRect(canvas, {0, 0, 4, 8}, a);
   SetPixel(canvas, 4, 3, a);        // joined to a along a side: stays
   SetPixel(canvas, 6, 5, a);        // alone in b: joins b
   SetPixel(canvas, 7, 6, a);        // touches the last only by a corner

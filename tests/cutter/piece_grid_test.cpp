@@ -26,8 +26,8 @@ TEST(PieceSizeTable, RowsFollowFromTheTileSizes) {
 JigsawState Grid(int level, int w, int h, int border, int style = 0) {
   JigsawState s;
   s.Level = level;
-  s.BorderStyle = static_cast<uint8_t>(border);
-  s.ShapeStyle = static_cast<uint8_t>(style);
+  s.BorderStyle = static_cast<BorderKind>(border);
+  s.ShapeStyle = static_cast<ShapeKind>(style);
   ChooseGrid(s, w, h);
   s.ImageW = w;
   s.ImageH = h;
@@ -82,11 +82,12 @@ TEST(LayOutCells, CellsTileTheCutAreaWithoutBorder) {
     EXPECT_EQ(cells[i].CellY, i / 8 * 50) << i;
   }
   // Provisional boxes reach Margin beyond every side that has a neighbour.
-  EXPECT_EQ((Box{cells[0].SrcX, cells[0].SrcY, cells[0].SrcW, cells[0].SrcH}), (Box{0, 0, 61, 61}));
+  EXPECT_EQ((Rect{cells[0].SrcX, cells[0].SrcY, cells[0].SrcW, cells[0].SrcH}),
+            (Rect{0, 0, 61, 61}));
   const Piece& inner = cells[9];
-  EXPECT_EQ((Box{inner.SrcX, inner.SrcY, inner.SrcW, inner.SrcH}), (Box{39, 39, 72, 72}));
+  EXPECT_EQ((Rect{inner.SrcX, inner.SrcY, inner.SrcW, inner.SrcH}), (Rect{39, 39, 72, 72}));
   const Piece& last = cells[47];
-  EXPECT_EQ((Box{last.SrcX, last.SrcY, last.SrcW, last.SrcH}), (Box{339, 239, 61, 61}));
+  EXPECT_EQ((Rect{last.SrcX, last.SrcY, last.SrcW, last.SrcH}), (Rect{339, 239, 61, 61}));
 }
 
 TEST(LayOutCells, RemainderGoesToTheFirstColumnsWithBorder) {
@@ -158,7 +159,7 @@ TEST(LayOutCells, PictureCandidatesOfArtisticStyle) {
     if (cells[i].StyleMark) marked.insert({i / 5, i % 5});
   }
   EXPECT_EQ(marked, (std::set<std::pair<int, int>>{{1, 1}, {1, 3}, {3, 2}}));
-  s.ShapeStyle = 0;
+  s.ShapeStyle = ShapeKind::kClassic;
   cells = Cells(s);
   for (const Piece& p : cells) EXPECT_EQ(p.StyleMark, 0);
 }
@@ -171,7 +172,7 @@ TEST(FramePiece, IsAppendedAsTheWholePicture) {
   EXPECT_EQ(s.TotalTileNum, 36);
   ASSERT_EQ(pieces.size(), 36u);
   const Piece& frame = pieces[35];
-  EXPECT_EQ((Box{frame.SrcX, frame.SrcY, frame.SrcW, frame.SrcH}), (Box{0, 0, 400, 300}));
+  EXPECT_EQ((Rect{frame.SrcX, frame.SrcY, frame.SrcW, frame.SrcH}), (Rect{0, 0, 400, 300}));
   EXPECT_EQ(frame.MaskId, 5);
   EXPECT_EQ(frame.EdgeBit, 128);
   for (int16_t n : frame.Neighbours) EXPECT_EQ(n, -1);

@@ -39,21 +39,22 @@ struct Canvas {
   ImageBuffer Buffer;
   TabShapeTable Shapes = PrepareTabShapes();
   ShapeStyleSetup Style;
+  RandomGenerator Rng{1};
 
   Canvas(int w, int h, int tileS, int style = 0, int border = 0) {
     State.ImageW = w;
     State.ImageH = h;
     State.TileS = tileS;
-    State.BorderStyle = static_cast<uint8_t>(border);
-    State.ShapeStyle = static_cast<uint8_t>(style);
+    State.BorderStyle = static_cast<BorderKind>(border);
+    State.ShapeStyle = static_cast<ShapeKind>(style);
     State.JigsL = State.JigsT = border ? 20 : 0;
     State.JigsR = w - State.JigsL - 1;
     State.JigsB = h - State.JigsT - 1;
-    Style = SetUpShapeStyle(style);
+    Style = SetUpShapeStyle(static_cast<ShapeKind>(style));
     PrepareCanvas(Buffer, w, h);
     ClearCanvas(Buffer, w, h);
   }
-  TabContext Context() { return TabContext{Buffer, State, Shapes, Style}; }
+  TabContext Context() { return TabContext{Buffer, State, Shapes, Style, Rng}; }
 };
 
 CutEdge EdgeOfLength(double x1, double y1, double x2, double y2) {
@@ -70,8 +71,10 @@ TEST(ShapeCandidates, ClassicThresholdsAtTileSize48) {
   const auto ctx = c.Context();
   const struct {
     double Length;
-    int Type;
-  } cases[] = {{20, 11}, {23.9, 11}, {24, 0}, {50, 0}, {57.6, 0}, {58, 1}};
+    TabType Type;
+  } cases[] = {{20, TabType::kShallowArc}, {23.9, TabType::kShallowArc},
+               {24, TabType::kKnob},       {50, TabType::kKnob},
+               {57.6, TabType::kKnob},     {58, TabType::kDoubleWave}};
   for (const auto& k : cases) {
     const ShapeList list = ShapeCandidates(ctx, EdgeOfLength(100, 100, 100 + k.Length, 100));
     ASSERT_EQ(list.Count, 1);
@@ -82,14 +85,18 @@ TEST(ShapeCandidates, ClassicThresholdsAtTileSize48) {
 TEST(ShapeCandidates, ModernAndCurlAndArtisticLists) {
   Canvas modern(400, 300, 48, 1);
   const auto ctx = modern.Context();
-  EXPECT_EQ(ShapeCandidates(ctx, EdgeOfLength(0, 50, 40, 60)).Items[0], 4);     // on JigsL
-  EXPECT_EQ(ShapeCandidates(ctx, EdgeOfLength(50, 250, 60, 299)).Items[0], 4);  // on JigsB
-  EXPECT_EQ(ShapeCandidates(ctx, EdgeOfLength(360, 50, 399, 60)).Items[0], 5);  // on JigsR
-  EXPECT_EQ(ShapeCandidates(ctx, EdgeOfLength(50, 0, 60, 40)).Items[0], 5);     // on JigsT
-  EXPECT_EQ(ShapeCandidates(ctx, EdgeOfLength(50, 50, 60, 90)).Items[0], 3);
+  EXPECT_EQ(ShapeCandidates(ctx, EdgeOfLength(0, 50, 40, 60)).Items[0],
+            TabType::kFlatEndS);  // on JigsL
+  EXPECT_EQ(ShapeCandidates(ctx, EdgeOfLength(50, 250, 60, 299)).Items[0],
+            TabType::kFlatEndS);  // on JigsB
+  EXPECT_EQ(ShapeCandidates(ctx, EdgeOfLength(360, 50, 399, 60)).Items[0],
+            TabType::kFlatStartS);  // on JigsR
+  EXPECT_EQ(ShapeCandidates(ctx, EdgeOfLength(50, 0, 60, 40)).Items[0],
+            TabType::kFlatStartS);  // on JigsT
+  EXPECT_EQ(ShapeCandidates(ctx, EdgeOfLength(50, 50, 60, 90)).Items[0], TabType::kFullS);
   EXPECT_TRUE(modern.Style.SideByOrientation);
   ASSERT_EQ(modern.Style.Fallbacks.Count, 1);
-  EXPECT_EQ(modern.Style.Fallbacks.Items[0], 10);
+  EXPECT_EQ(modern.Style.Fallbacks.Items[0], TabType::kNotchedBump);
 
   Canvas curl(400, 300, 48, 2);
   const auto curlCtx = curl.Context();
@@ -106,7 +113,7 @@ TEST(FitTab, DepthShrinksToKeepClearOfTheSite) {
   Canvas c(400, 300, 48);
   const auto ctx = c.Context();
   TabRequest r;
-  r.Type = 0;
+  r.Type = TabType::kKnob;
   r.Side = 1;                                      // the tab points up on a level edge
   r.X1 = 100, r.Y1 = 150, r.X2 = 227, r.Y2 = 150;  // length 127: shape units are pixels
   r.OwnX = 160, r.OwnY = 140;                      // on the tab's side, 10 pixels away
@@ -129,7 +136,7 @@ TEST(FitTab, ApexIsPulledIntoThePicture) {
   Canvas c(400, 300, 48);
   const auto ctx = c.Context();
   TabRequest r;
-  r.Type = 0;
+  r.Type = TabType::kKnob;
   r.Side = 1;
   r.X1 = 100, r.Y1 = 10, r.X2 = 227, r.Y2 = 10;  // near the top, the tab points up
   r.OwnX = 160, r.OwnY = 80;
@@ -145,7 +152,7 @@ TEST(PlaceTab, DrawsAConnectedCurveOnACleanCanvasAndRefusesNearLines) {
   Canvas c(300, 200, 48);
   const auto ctx = c.Context();
   TabRequest r;
-  r.Type = 0;
+  r.Type = TabType::kKnob;
   r.Side = 1;
   r.X1 = 80, r.Y1 = 100, r.X2 = 180, r.Y2 = 100;
   r.OwnX = 130, r.OwnY = 160;
@@ -163,7 +170,7 @@ TEST(PlaceTab, DrawsAConnectedCurveOnACleanCanvasAndRefusesNearLines) {
     for (int x = 0; x < 300; ++x) {
       if (GetPixel(c.Buffer, x, y) == colour) {
         drawn.insert({x, y});
-        EXPECT_TRUE(x >= t.Box.Left && x <= t.Box.Right && y >= t.Box.Top && y <= t.Box.Bottom);
+        EXPECT_TRUE(t.Box.Contains(x, y));
       }
     }
   }
@@ -180,7 +187,7 @@ TEST(PlaceTab, DrawsAConnectedCurveOnACleanCanvasAndRefusesNearLines) {
     }
   }
   EXPECT_EQ(reached.size(), drawn.size());
-  EXPECT_LT(t.Box.Top, 100 - 20);  // the knob stands up from the edge
+  EXPECT_LT(t.Box.Y, 100 - 20);  // the knob stands up from the edge
 
   // A line drawn through where the knob would go makes the same tab fail, drawing nothing.
   Canvas blocked(300, 200, 48);
@@ -208,7 +215,7 @@ TEST(DrawEdge, OutlineAndLowerNeighbourEdgesAreNotDrawnAndShortOnesAreStraight) 
   pieces[0].CenterX = 100, pieces[0].CenterY = 50;
   pieces[1].CenterX = 100, pieces[1].CenterY = 150;
   pieces[2].CenterX = 200, pieces[2].CenterY = 100;
-  PixelRect box;
+  Rect box;
   CutEdge outline = EdgeOfLength(0, 10, 0, 90);
   outline.Neighbour = -1;
   EXPECT_FALSE(DrawEdge(ctx, pieces, 0, outline, 0x19, box));

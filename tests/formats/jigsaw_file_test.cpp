@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/formats/bmp_codec.h"
-#include "app/formats/jpeg_codec.h"
 #include "core/byte_io.h"
+#include "image/bmp_codec.h"
+#include "image/jpeg_codec.h"
 #include "support/test_images.h"
 
 namespace orvik {

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/formats/bmp_codec.h"
 #include "core/byte_io.h"
 #include "core/random.h"
 #include "cutter/cutter.h"
 #include "cutter/piece_grid.h"
+#include "image/bmp_codec.h"
 #include "support/test_images.h"
 
 namespace orvik {
@@ -30,15 +30,15 @@ struct SmallGame {
 
   explicit SmallGame(int32_t seed, int border = 0) {
     State.Level = 0;
-    State.BorderStyle = static_cast<uint8_t>(border);
+    State.BorderStyle = static_cast<BorderKind>(border);
     State.Rotate = 1;
     State.ImageW = 120;
     State.ImageH = 90;
     ChooseGrid(State, 120, 90);
-    SetRandomState(static_cast<uint32_t>(seed));
+    RandomGenerator rng(static_cast<uint32_t>(seed));
     State.GameSeed = seed;
     EngineHost host;
-    EXPECT_TRUE(CutPicture(State, Pieces, Mask, EmbossStyle::kPaper, host));
+    EXPECT_TRUE(CutPicture(State, Pieces, Mask, EmbossStyle::kPaper, rng, host));
     for (size_t i = 0; i < Pieces.size(); ++i) {
       Piece& p = Pieces[i];
       p.Group = static_cast<int32_t>(i);

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "app/formats/blocks.h"
-#include "app/formats/file_bytes.h"
+#include "core/file_bytes.h"
 #include "support/test_images.h"
 
 namespace orvik {
@@ -80,7 +80,7 @@ TEST(Settings, FreshFileStartsWithMainAndFullScreenAndReadsBack) {
   const std::string path = dir + "/orvik.ini";
   Settings s;
   s.Level = 11;
-  s.EmbossStyle = 4;
+  s.Emboss = EmbossStyle::kWood;
   s.WoodColor = 0x102030;
   s.Controls.RotCW = {kRightButton, 0};
   s.Controls.SingleMainWindow = 1;
@@ -135,7 +135,7 @@ TEST(Settings, OutOfRangeValuesAndJunkGiveDefaults) {
   EXPECT_EQ(s.Level, d.Level);
   EXPECT_EQ(s.ShapeStyle, d.ShapeStyle);
   EXPECT_EQ(s.BorderStyle, d.BorderStyle);
-  EXPECT_EQ(s.EmbossStyle, d.EmbossStyle);
+  EXPECT_EQ(s.Emboss, d.Emboss);
   EXPECT_EQ(s.AutoSaveMinutes, d.AutoSaveMinutes);
   EXPECT_EQ(s.Controls.RotCW, d.Controls.RotCW);
   EXPECT_EQ(s.RecentFiles, (std::vector<std::string>{"a", "b", "c", "d"}));

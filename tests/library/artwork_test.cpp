@@ -15,7 +15,7 @@ TEST(Artwork, PicturesHaveTheSizesTheBrowserCutsThemBy) {
     int w, h;
   } cases[] = {
       {&art.SavedMark, kMarkSize, kMarkSize},
-      {&art.ShapeMasks, kMaskCellPitch * kShapeStyleCount + 1, kSampleH},
+      {&art.ShapeMasks, kMaskCellPitch * kShapeKindCount + 1, kSampleH},
       {&art.SampleBackground, kSampleW, kSampleH},
       {&art.Borders, 101, 50},
       {&art.Mix, 101, 50},
@@ -40,7 +40,7 @@ TEST(Artwork, EachShapeMaskIsOneWhitePieceInsideItsCell) {
       ASSERT_TRUE(c == 0 || c == kWhiteKey) << "grey at " << x << "," << y;
     }
   }
-  for (int s = 0; s < kShapeStyleCount; ++s) {
+  for (int s = 0; s < kShapeKindCount; ++s) {
     const int left = kMaskCellPitch * s + 1;
     int white = 0;
     int seedX = -1;

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/formats/bmp_codec.h"
-#include "app/formats/file_bytes.h"
 #include "app/formats/jigsaw_file.h"
 #include "app/formats/saved_game.h"
+#include "core/file_bytes.h"
+#include "image/bmp_codec.h"
 #include "lang/language.h"
 #include "library/jigsaw_pack.h"
 #include "support/test_images.h"

@@ -86,7 +86,7 @@ TEST(ChooseSelectionGrid, CountsPiecesOnThePictureOrTheFittedSize) {
     s.FitW = c.fitW;
     s.FitH = c.fitH;
     s.Level = c.level;
-    s.BorderStyle = static_cast<uint8_t>(c.border);
+    s.BorderStyle = static_cast<BorderKind>(c.border);
     s.FitToScreen = static_cast<uint8_t>(c.fit);
     EXPECT_EQ(ChooseSelectionGrid(s), c.allowed) << c.w << "x" << c.h;
     EXPECT_EQ(s.TotalTileNum, c.pieces) << c.w << "x" << c.h;
@@ -99,8 +99,8 @@ TEST(NewGameDefaults, SurviveARestartThroughTheSettingsFile) {
   JigsawState chosen;
   chosen.Level = 11;
   chosen.Rotate = 1;
-  chosen.BorderStyle = 1;
-  chosen.ShapeStyle = 2;
+  chosen.BorderStyle = BorderKind::kFrame;
+  chosen.ShapeStyle = ShapeKind::kCurl;
   chosen.SpreadOut = 1;
   chosen.FitToScreen = 0;
   Settings settings;

@@ -25,8 +25,8 @@ std::vector<std::string> Captions(const QListWidget* list) {
 JigsawState SavedState(int level, int pieces) {
   JigsawState s;
   s.Level = level;
-  s.ShapeStyle = 2;
-  s.BorderStyle = 1;
+  s.ShapeStyle = ShapeKind::kCurl;
+  s.BorderStyle = BorderKind::kFrame;
   s.SpreadOut = 1;
   s.Rotate = 1;
   s.FitToScreen = 1;
@@ -208,8 +208,8 @@ TEST(Browser, AJigsawAfterASavedGameGetsTheUsersLastChoices) {
   auto b = folder.Open(BrowserModes::kOpen);
   JigsawState& defaults = b->Records.NewGameDefaults;
   defaults.Level = 7;
-  defaults.ShapeStyle = 1;
-  defaults.BorderStyle = 0;
+  defaults.ShapeStyle = ShapeKind::kModern;
+  defaults.BorderStyle = BorderKind::kNone;
   defaults.Rotate = 0;
   b->PC_Pages->setCurrentIndex(1);
   ClickItem(b->LV_Games, "old");
@@ -221,8 +221,8 @@ TEST(Browser, AJigsawAfterASavedGameGetsTheUsersLastChoices) {
   EXPECT_EQ(b->Records.SelectionKind, 1);
   const JigsawState& s = b->Records.BrowserSelection;
   EXPECT_EQ(s.Level, 7);
-  EXPECT_EQ(s.ShapeStyle, 1);
-  EXPECT_EQ(s.BorderStyle, 0);
+  EXPECT_EQ(s.ShapeStyle, ShapeKind::kModern);
+  EXPECT_EQ(s.BorderStyle, BorderKind::kNone);
   EXPECT_EQ(s.Rotate, 0);
   EXPECT_EQ(s.ImageW, 800);
   EXPECT_EQ(s.TotalTileNum, (800 / 48) * (600 / 48));  // level 7: tile 48
@@ -247,16 +247,16 @@ TEST(Browser, EveryChoiceGoesIntoBothRecordsAndTheCountFollows) {
   EXPECT_EQ(sel.TotalTileNum, 300);
   EXPECT_EQ(page.GB_PieceSize->title(), "300 pieces");
   QTest::mouseClick(page.BorderPictures[1], Qt::LeftButton);
-  EXPECT_EQ(sel.BorderStyle, 1);
-  EXPECT_EQ(def.BorderStyle, 1);
+  EXPECT_EQ(sel.BorderStyle, BorderKind::kFrame);
+  EXPECT_EQ(def.BorderStyle, BorderKind::kFrame);
   EXPECT_EQ(sel.TotalTileNum, 234);
   EXPECT_EQ(page.GB_PieceSize->title(), "234 pieces");
   EXPECT_EQ(page.GB_Borders->title(), "Border");
   EXPECT_TRUE(page.BorderPictures[1]->Chosen());
   EXPECT_FALSE(page.BorderPictures[0]->Chosen());
   QTest::mouseClick(page.ShapePictures[3], Qt::LeftButton);
-  EXPECT_EQ(sel.ShapeStyle, 3);
-  EXPECT_EQ(def.ShapeStyle, 3);
+  EXPECT_EQ(sel.ShapeStyle, ShapeKind::kArtistic);
+  EXPECT_EQ(def.ShapeStyle, ShapeKind::kArtistic);
   EXPECT_EQ(page.GB_Shapes->title(), "Artistic shapes");
   QTest::mouseClick(page.MixPictures[1], Qt::LeftButton);
   EXPECT_EQ(sel.SpreadOut, 1);

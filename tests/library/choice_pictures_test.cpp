@@ -27,7 +27,7 @@ TEST(FadeRect, BlendsEveryPixelButTheKeyHalfWithTheColour) {
 TEST(MakeDisabledRow, CopiesTheUpperHalfDownAndFadesOnlyTheCopy) {
   ImageBuffer strip = test::MakeFilled(6, 4, RGB(0, 0, 0));
   const ImageBuffer upper = test::MakeGradient(6, 2);
-  CopyRect(strip, 0, 0, upper, 0, 0, 6, 2);
+  CopyRect(strip, {0, 0}, upper, {0, 0, 6, 2});
   SetPixel(strip, 5, 1, kWhiteKey);
   MakeDisabledRow(strip, kFace, kWhiteKey);
   for (int y = 0; y < 2; ++y) {
@@ -50,7 +50,7 @@ TEST(MakeDisabledRow, CopiesTheUpperHalfDownAndFadesOnlyTheCopy) {
 // A mask strip whose cell of the style is white where inside(x, y) says so.
 template <typename Inside>
 ImageBuffer MaskStrip(int style, Inside inside) {
-  ImageBuffer strip = test::MakeFilled(kMaskCellPitch * kShapeStyleCount + 1, kSampleH, 0);
+  ImageBuffer strip = test::MakeFilled(kMaskCellPitch * kShapeKindCount + 1, kSampleH, 0);
   for (int y = 0; y < kSampleH; ++y) {
     for (int x = 0; x < kSampleW; ++x) {
       if (inside(x, y)) SetPixel(strip, kMaskCellPitch * style + 1 + x, y, kWhiteKey);
@@ -64,24 +64,24 @@ TEST(DrawPieceSizePreview, SizesThePieceByTheLevelAndCentresIt) {
   const ImageBuffer full = MaskStrip(2, [](int, int) { return true; });
   const struct {
     int level;
-    PixelRect box;
+    Rect box;
   } cases[] = {
-      {13, {0, 0, 163, 167}},   // tile 128 fills the picture
-      {0, {69, 71, 93, 96}},    // tile 20: 25 x 26, centred
-      {5, {56, 58, 106, 109}},  // tile 40: 51 x 52
+      {13, RectFromCorners(0, 0, 163, 167)},   // tile 128 fills the picture
+      {0, RectFromCorners(69, 71, 93, 96)},    // tile 20: 25 x 26, centred
+      {5, RectFromCorners(56, 58, 106, 109)},  // tile 40: 51 x 52
   };
   for (const auto& c : cases) {
     ImageBuffer target = test::MakeFilled(kSampleW, kSampleH, RGB(1, 1, 1));
     DrawPieceSizePreview(target, c.level, 2, full, background, kFace);
-    const PixelRect& b = c.box;
-    EXPECT_EQ(GetPixel(target, b.Left, b.Top), RGB(130, 130, 130)) << c.level;
-    EXPECT_EQ(GetPixel(target, b.Right, b.Top + 1), RGB(70, 70, 70)) << c.level;
-    EXPECT_EQ(GetPixel(target, b.Left + 1, b.Bottom), RGB(70, 70, 70)) << c.level;
-    EXPECT_EQ(GetPixel(target, b.Left + 3, b.Top + 3), RGB(100, 100, 100)) << c.level;
-    if (b.Left > 0) {
-      EXPECT_EQ(GetPixel(target, b.Left - 1, b.Top), kFace);
-      EXPECT_EQ(GetPixel(target, b.Right + 1, b.Bottom), kFace);
-      EXPECT_EQ(GetPixel(target, b.Left, b.Bottom + 1), kFace);
+    const Rect& b = c.box;
+    EXPECT_EQ(GetPixel(target, b.X, b.Y), RGB(130, 130, 130)) << c.level;
+    EXPECT_EQ(GetPixel(target, b.LastX(), b.Y + 1), RGB(70, 70, 70)) << c.level;
+    EXPECT_EQ(GetPixel(target, b.X + 1, b.LastY()), RGB(70, 70, 70)) << c.level;
+    EXPECT_EQ(GetPixel(target, b.X + 3, b.Y + 3), RGB(100, 100, 100)) << c.level;
+    if (b.X > 0) {
+      EXPECT_EQ(GetPixel(target, b.X - 1, b.Y), kFace);
+      EXPECT_EQ(GetPixel(target, b.Right(), b.LastY()), kFace);
+      EXPECT_EQ(GetPixel(target, b.X, b.Bottom()), kFace);
     }
   }
 }

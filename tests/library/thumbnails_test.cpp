@@ -10,15 +10,11 @@ namespace {
 constexpr ColorValue kWhite = RGB(255, 255, 255);
 
 // The rectangle of non-white pixels.
-PixelRect InkBox(const ImageBuffer& b) {
-  PixelRect r{b.Width, b.Height, -1, -1};
+Rect InkBox(const ImageBuffer& b) {
+  Rect r;
   for (int y = 0; y < b.Height; ++y) {
     for (int x = 0; x < b.Width; ++x) {
-      if (GetPixel(b, x, y) == kWhite) continue;
-      r.Left = std::min(r.Left, x);
-      r.Top = std::min(r.Top, y);
-      r.Right = std::max(r.Right, x);
-      r.Bottom = std::max(r.Bottom, y);
+      if (GetPixel(b, x, y) != kWhite) r = Including(r, x, y);
     }
   }
   return r;
@@ -27,13 +23,13 @@ PixelRect InkBox(const ImageBuffer& b) {
 TEST(BuildThumbnail, CentresThePreviewScaledDownOnlyWhenLarger) {
   const struct {
     int w, h;
-    PixelRect drawn;
+    Rect drawn;
   } cases[] = {
-      {100, 80, {25, 16, 124, 95}},  // copied unchanged
-      {300, 100, {0, 31, 149, 80}},  // 150 x 50
-      {100, 224, {50, 0, 99, 111}},  // 50 x 112
-      {150, 112, {0, 0, 149, 111}},  // exactly the size
-      {3000, 2, {0, 55, 149, 55}},   // a strip keeps one row
+      {100, 80, {25, 16, 100, 80}},  // copied unchanged
+      {300, 100, {0, 31, 150, 50}},  // 150 x 50
+      {100, 224, {50, 0, 50, 112}},  // 50 x 112
+      {150, 112, {0, 0, 150, 112}},  // exactly the size
+      {3000, 2, {0, 55, 150, 1}},    // a strip keeps one row
   };
   for (const auto& c : cases) {
     // Black, so that every drawn pixel shows.

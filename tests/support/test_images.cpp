@@ -38,7 +38,7 @@ ImageBuffer MakeNoise(int32_t w, int32_t h, uint32_t seed) {
 ImageBuffer MakeFilled(int32_t w, int32_t h, ColorValue c) {
   ImageBuffer b;
   CreateBuffer(b, w, h);
-  FillRect(b, 0, 0, w, h, c);
+  FillRect(b, {0, 0, w, h}, c);
   return b;
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/result.h"
-#include "cutter/image_buffer.h"
+#include "image/image_buffer.h"
 
 namespace orvik {
 // Error codes by name in test failure messages.

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/formats/bmp_codec.h"
-#include "app/formats/file_bytes.h"
+#include "core/file_bytes.h"
+#include "image/bmp_codec.h"
 #include "support/run_tool.h"
 #include "support/test_images.h"
 

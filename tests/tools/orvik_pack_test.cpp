@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
-#include "app/formats/bmp_codec.h"
-#include "app/formats/file_bytes.h"
 #include "app/formats/jigsaw_file.h"
+#include "core/file_bytes.h"
+#include "image/bmp_codec.h"
 #include "support/run_tool.h"
 #include "support/test_images.h"
 

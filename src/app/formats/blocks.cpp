@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/formats/bmp_codec.h"
 #include "core/byte_io.h"
+#include "image/bmp_codec.h"
 
 namespace orvik {
 

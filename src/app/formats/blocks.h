@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/formats/file_bytes.h"
+#include "core/file_bytes.h"
 #include "core/result.h"
-#include "cutter/image_buffer.h"
+#include "image/image_buffer.h"
 
 namespace orvik {
 

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/formats/bmp_codec.h"
-#include "app/formats/jpeg_codec.h"
 #include "core/byte_io.h"
-#include "cutter/piece_grid.h"
+#include "image/bmp_codec.h"
+#include "image/jpeg_codec.h"
 
 namespace orvik {
 namespace {
@@ -52,7 +51,9 @@ void ApplyJigsawHeader(const JigsawHeader& h, int32_t areaW, int32_t areaH, Jigs
   s.ImageW = h.Width;
   s.ImageH = h.Height;
   s.JigTag = h.JigTag;
-  ComputeFit(h.Width, h.Height, areaW, areaH, s.FitW, s.FitH);
+  const Size fit = FitSize({h.Width, h.Height}, {areaW, areaH});
+  s.FitW = fit.W;
+  s.FitH = fit.H;
 }
 
 Result<JigsawContent> ReadJigsawContent(const std::string& path, int32_t dataOffset, int32_t width,

@@ -13,7 +13,7 @@
 #include "app/formats/blocks.h"
 #include "core/jigsaw_state.h"
 #include "core/result.h"
-#include "cutter/image_buffer.h"
+#include "image/image_buffer.h"
 
 namespace orvik {
 

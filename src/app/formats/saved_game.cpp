@@ -8,9 +8,8 @@
 
 #include <unistd.h>
 
-#include "app/formats/bmp_codec.h"
 #include "core/byte_io.h"
-#include "cutter/piece_grid.h"
+#include "image/bmp_codec.h"
 
 namespace orvik {
 namespace {

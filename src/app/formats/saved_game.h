@@ -24,7 +24,7 @@
 #include "core/play_controls.h"
 #include "core/program_state.h"
 #include "core/result.h"
-#include "cutter/image_buffer.h"
+#include "image/image_buffer.h"
 
 namespace orvik {
 

@@ -12,6 +12,14 @@ uint8_t ReadByteIn(const SettingsLines& f, const char* section, const char* sub,
   return v >= lo && v <= hi ? static_cast<uint8_t>(v) : def;
 }
 
+// A setting whose bytes name the values of an enum with count of them.
+template <typename Kind>
+Kind ReadKind(const SettingsLines& f, const char* section, const char* sub, const char* key,
+              Kind def, int count) {
+  return static_cast<Kind>(
+      ReadByteIn(f, section, sub, key, static_cast<uint8_t>(def), 0, count - 1));
+}
+
 ButtonAndShift ReadControl(const SettingsLines& f, const char* sub, ButtonAndShift def) {
   return {ReadByteIn(f, "Play", sub, "Button", def.Button, kLeftButton, kMiddleButton),
           ReadByteIn(f, "Play", sub, "Shift", def.Shift, 0, kShiftKey | kAltKey | kCtrlKey)};
@@ -23,8 +31,8 @@ Settings ReadSettings(const SettingsLines& f) {
   Settings s;
   const Settings d;
   s.Rotate = f.ReadBool("Main", "DefJigP", "Rotate", d.Rotate) ? 1 : 0;
-  s.BorderStyle = ReadByteIn(f, "Main", "DefJigP", "BorderStyle", d.BorderStyle, 0, 1);
-  s.ShapeStyle = ReadByteIn(f, "Main", "DefJigP", "ShapeStyle", d.ShapeStyle, 0, 3);
+  s.BorderStyle = ReadKind(f, "Main", "DefJigP", "BorderStyle", d.BorderStyle, 2);
+  s.ShapeStyle = ReadKind(f, "Main", "DefJigP", "ShapeStyle", d.ShapeStyle, kShapeKindCount);
   s.Level = f.ReadInt("Main", "DefJigP", "Level", d.Level);
   if (s.Level < 0 || s.Level > 13) s.Level = d.Level;
   s.SpreadOut = ReadByteIn(f, "Main", "DefJigP", "SpreadOut", d.SpreadOut, 0, 1);
@@ -34,7 +42,7 @@ Settings ReadSettings(const SettingsLines& f) {
   // Minutes a timer can wait for: a day at most, and never none.
   if (s.AutoSaveMinutes < 1 || s.AutoSaveMinutes > 24 * 60) s.AutoSaveMinutes = d.AutoSaveMinutes;
   s.Sound = f.ReadBool("Main", "Sound", "", d.Sound);
-  s.EmbossStyle = ReadByteIn(f, "Main", "Embossing", "Style", d.EmbossStyle, 0, 4);
+  s.Emboss = ReadKind(f, "Main", "Embossing", "Style", d.Emboss, kEmbossStyleCount);
   s.WoodColor = f.ReadInt("Main", "Embossing", "WoodColor", d.WoodColor) & 0xFFFFFF;
   s.ShowConj = f.ReadBool("Main", "ShowConj", "", d.ShowConj);
   s.FullScreen = f.ReadBool("Main", "FullScreen", "", d.FullScreen);
@@ -54,15 +62,15 @@ Settings ReadSettings(const SettingsLines& f) {
 
 void WriteSettings(SettingsLines& f, const Settings& s) {
   f.WriteBool("Main", "DefJigP", "Rotate", s.Rotate != 0);
-  f.WriteInt("Main", "DefJigP", "BorderStyle", s.BorderStyle);
-  f.WriteInt("Main", "DefJigP", "ShapeStyle", s.ShapeStyle);
+  f.WriteInt("Main", "DefJigP", "BorderStyle", static_cast<int32_t>(s.BorderStyle));
+  f.WriteInt("Main", "DefJigP", "ShapeStyle", static_cast<int32_t>(s.ShapeStyle));
   f.WriteInt("Main", "DefJigP", "Level", s.Level);
   f.WriteInt("Main", "DefJigP", "SpreadOut", s.SpreadOut);
   f.WriteBool("Main", "DefJigP", "FitToScreen", s.FitToScreen != 0);
   f.WriteBool("Main", "AutoSave", "Enabled", s.AutoSaveEnabled);
   f.WriteInt("Main", "AutoSave", "Interval", s.AutoSaveMinutes);
   f.WriteBool("Main", "Sound", "", s.Sound);
-  f.WriteInt("Main", "Embossing", "Style", s.EmbossStyle);
+  f.WriteInt("Main", "Embossing", "Style", static_cast<int32_t>(s.Emboss));
   f.WriteInt("Main", "Embossing", "WoodColor", s.WoodColor);
   f.WriteBool("Main", "ShowConj", "", s.ShowConj);
   f.WriteBool("Main", "FullScreen", "", s.FullScreen);

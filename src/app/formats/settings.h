@@ -8,6 +8,7 @@
 #include "app/formats/settings_file.h"
 #include "core/play_controls.h"
 #include "core/result.h"
+#include "core/styles.h"
 
 namespace orvik {
 
@@ -16,15 +17,15 @@ inline constexpr int kMaxRecentFiles = 4;
 struct Settings {
   // The user's last new-game choices (Main/DefJigP).
   uint8_t Rotate = 0;
-  uint8_t BorderStyle = 0;
-  uint8_t ShapeStyle = 3;
+  BorderKind BorderStyle = BorderKind::kNone;
+  ShapeKind ShapeStyle = ShapeKind::kArtistic;
   int32_t Level = 6;
   uint8_t SpreadOut = 0;
   uint8_t FitToScreen = 1;
   bool AutoSaveEnabled = true;
   int32_t AutoSaveMinutes = 10;
   bool Sound = true;
-  uint8_t EmbossStyle = 1;  // 0 None, 1 Paper, 2 Cardboard, 3 Fat Card, 4 Wood
+  EmbossStyle Emboss = EmbossStyle::kPaper;
   int32_t WoodColor = 0x49687A;
   bool ShowConj = false;
   bool FullScreen = false;

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "app/formats/blocks.h"
-#include "app/formats/file_bytes.h"
+#include "core/file_bytes.h"
 
 namespace orvik {
 namespace {

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "cutter/image_buffer.h"
+#include "image/image_buffer.h"
 
 namespace orvik {
 

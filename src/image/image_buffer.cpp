@@ -1,4 +1,4 @@
-#include "cutter/image_buffer.h"
+#include "image/image_buffer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -195,11 +195,12 @@ void DrawLine(ImageBuffer& buf, int32_t x1, int32_t y1, int32_t x2, int32_t y2, 
   }
 }
 
-void FloodFill(ImageBuffer& buf, int32_t x, int32_t y, PixelRect* extent, bool trackExtent,
-               ColorValue c) {
-  PixelRect box{x, y, x, y};
+void FloodFill(ImageBuffer& buf, Point seed, ColorValue c, Rect* extent) {
+  const int32_t x = seed.X, y = seed.Y;
+  // Inclusive while the fill runs: the extremes are what the loop meets.
+  int32_t boxLeft = x, boxTop = y, boxRight = x, boxBottom = y;
   auto finish = [&] {
-    if (trackExtent && extent != nullptr) *extent = box;
+    if (extent != nullptr) *extent = RectFromCorners(boxLeft, boxTop, boxRight, boxBottom);
   };
   const ColorValue old = GetPixel(buf, x, y);
   if (old == c || old < 0) {
@@ -227,8 +228,8 @@ void FloodFill(ImageBuffer& buf, int32_t x, int32_t y, PixelRect* extent, bool t
     while (left > 0 && isOld(row + 3 * (left - 1))) --left;
     while (right < w - 1 && isOld(row + 3 * (right + 1))) ++right;
     for (int32_t i = left; i <= right; ++i) WriteColor(row + 3 * i, c);
-    box.Left = std::min(box.Left, left);
-    box.Right = std::max(box.Right, right);
+    boxLeft = std::min(boxLeft, left);
+    boxRight = std::max(boxRight, right);
   }
   stack.push_back({left, right, y, +1});
   stack.push_back({left, right, y, -1});
@@ -257,10 +258,10 @@ void FloodFill(ImageBuffer& buf, int32_t x, int32_t y, PixelRect* extent, bool t
         p += 3;
       }
       const int32_t runRight = i - 1;
-      box.Left = std::min(box.Left, runLeft);
-      box.Right = std::max(box.Right, runRight);
-      box.Top = std::min(box.Top, ny);
-      box.Bottom = std::max(box.Bottom, ny);
+      boxLeft = std::min(boxLeft, runLeft);
+      boxRight = std::max(boxRight, runRight);
+      boxTop = std::min(boxTop, ny);
+      boxBottom = std::max(boxBottom, ny);
       stack.push_back({runLeft, runRight, ny, s.Dir});
       // Parts of the run beyond the span it came from may leak back around a corner.
       if (runLeft < s.Left) stack.push_back({runLeft, s.Left - 1, ny, -s.Dir});
@@ -270,7 +271,8 @@ void FloodFill(ImageBuffer& buf, int32_t x, int32_t y, PixelRect* extent, bool t
   finish();
 }
 
-void FillRect(ImageBuffer& buf, int32_t x, int32_t y, int32_t w, int32_t h, ColorValue c) {
+void FillRect(ImageBuffer& buf, const Rect& r, ColorValue c) {
+  const int32_t x = r.X, y = r.Y, w = r.W, h = r.H;
   const int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
   const int64_t x1 = std::min<int64_t>(int64_t{x} + w, buf.Width);
   const int64_t y1 = std::min<int64_t>(int64_t{y} + h, buf.Height);
@@ -286,9 +288,16 @@ void FillRect(ImageBuffer& buf, int32_t x, int32_t y, int32_t w, int32_t h, Colo
   }
 }
 
-void CopyRect(ImageBuffer& dst, int32_t dx, int32_t dy, const ImageBuffer& src, int32_t sx,
-              int32_t sy, int32_t w, int32_t h) {
-  int64_t ddx = dx, ddy = dy, ssx = sx, ssy = sy, ww = w, hh = h;
+namespace {
+
+// A block copy clipped to both buffers: where it starts in each and how large it stays.
+struct ClippedBlock {
+  int32_t DstX, DstY, SrcX, SrcY, W, H;
+};
+
+bool ClipBlock(const ImageBuffer& dst, Point to, const ImageBuffer& src, const Rect& from,
+               ClippedBlock& out) {
+  int64_t ddx = to.X, ddy = to.Y, ssx = from.X, ssy = from.Y, ww = from.W, hh = from.H;
   // Moves both starts forward until neither lies before its buffer.
   auto clipStart = [](int64_t& a, int64_t& b, int64_t& len) {
     const int64_t shift = std::max({int64_t{0}, -a, -b});
@@ -300,11 +309,33 @@ void CopyRect(ImageBuffer& dst, int32_t dx, int32_t dy, const ImageBuffer& src, 
   clipStart(ssy, ddy, hh);
   ww = std::min({ww, src.Width - ssx, dst.Width - ddx});
   hh = std::min({hh, src.Height - ssy, dst.Height - ddy});
-  if (ww <= 0 || hh <= 0) return;
-  for (int64_t row = 0; row < hh; ++row) {
-    std::memmove(PixelPtr(dst, static_cast<int32_t>(ddx), static_cast<int32_t>(ddy + row)),
-                 PixelPtr(src, static_cast<int32_t>(ssx), static_cast<int32_t>(ssy + row)),
-                 static_cast<size_t>(ww) * 3);
+  if (ww <= 0 || hh <= 0) return false;
+  out = {static_cast<int32_t>(ddx), static_cast<int32_t>(ddy), static_cast<int32_t>(ssx),
+         static_cast<int32_t>(ssy), static_cast<int32_t>(ww),  static_cast<int32_t>(hh)};
+  return true;
+}
+
+}  // namespace
+
+void CopyRect(ImageBuffer& dst, Point to, const ImageBuffer& src, const Rect& from) {
+  ClippedBlock b;
+  if (!ClipBlock(dst, to, src, from, b)) return;
+  for (int32_t row = 0; row < b.H; ++row) {
+    std::memmove(PixelPtr(dst, b.DstX, b.DstY + row), PixelPtr(src, b.SrcX, b.SrcY + row),
+                 static_cast<size_t>(b.W) * 3);
+  }
+}
+
+void BlitTransparent(ImageBuffer& dst, Point to, const ImageBuffer& src, const Rect& from,
+                     ColorValue key) {
+  ClippedBlock b;
+  if (!ClipBlock(dst, to, src, from, b)) return;
+  for (int32_t row = 0; row < b.H; ++row) {
+    const uint8_t* s = PixelPtr(src, b.SrcX, b.SrcY + row);
+    uint8_t* d = PixelPtr(dst, b.DstX, b.DstY + row);
+    for (int32_t j = 0; j < b.W; ++j, s += 3, d += 3) {
+      if (ReadColor(s) != key) std::memcpy(d, s, 3);
+    }
   }
 }
 

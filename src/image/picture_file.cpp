@@ -1,8 +1,8 @@
-#include "app/formats/picture_file.h"
+#include "image/picture_file.h"
 
-#include "app/formats/bmp_codec.h"
-#include "app/formats/file_bytes.h"
-#include "app/formats/jpeg_codec.h"
+#include "core/file_bytes.h"
+#include "image/bmp_codec.h"
+#include "image/jpeg_codec.h"
 
 namespace orvik {
 

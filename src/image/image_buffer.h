@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "image/rect.h"
+
 namespace orvik {
 
 // A colour as 0x00BBGGRR: red in the low byte, so blue is the first byte of a pixel in memory.
@@ -49,15 +51,6 @@ struct BitmapView {
   int32_t Width = 0;
   int32_t Height = 0;
   int32_t Stride = 0;
-};
-
-struct PixelRect {  // inclusive bounds
-  int32_t Left = 0;
-  int32_t Top = 0;
-  int32_t Right = 0;
-  int32_t Bottom = 0;
-
-  bool operator==(const PixelRect&) const = default;
 };
 
 // Bytes per row of a 24-bit picture of width w.
@@ -129,14 +122,21 @@ bool RotateClockwiseMargin(ImageBuffer& dst, const ImageBuffer& src, int32_t m);
 // A one-pixel line including both ends, clipped to the buffer.
 void DrawLine(ImageBuffer& buf, int32_t x1, int32_t y1, int32_t x2, int32_t y2, ColorValue c);
 
-// Fills the 4-connected region of the seed pixel's colour. When trackExtent is set, *extent
-// receives the smallest rectangle holding the seed and every filled pixel.
-void FloodFill(ImageBuffer& buf, int32_t x, int32_t y, PixelRect* extent, bool trackExtent,
-               ColorValue c);
+// Fills the 4-connected region of the seed pixel's colour. When extent is given, it receives
+// the smallest rectangle holding the seed and every filled pixel.
+void FloodFill(ImageBuffer& buf, Point seed, ColorValue c, Rect* extent = nullptr);
+
+// The whole of a buffer as a rectangle.
+inline Rect WholeOf(const ImageBuffer& buf) {
+  return {0, 0, buf.Width, buf.Height};
+}
 
 // Rectangle helpers, clipped to the buffers.
-void FillRect(ImageBuffer& buf, int32_t x, int32_t y, int32_t w, int32_t h, ColorValue c);
-void CopyRect(ImageBuffer& dst, int32_t dx, int32_t dy, const ImageBuffer& src, int32_t sx,
-              int32_t sy, int32_t w, int32_t h);
+void FillRect(ImageBuffer& buf, const Rect& r, ColorValue c);
+// The pixels of from in src to the same size at to in dst.
+void CopyRect(ImageBuffer& dst, Point to, const ImageBuffer& src, const Rect& from);
+// The same, leaving out the pixels of the key colour.
+void BlitTransparent(ImageBuffer& dst, Point to, const ImageBuffer& src, const Rect& from,
+                     ColorValue key);
 
 }  // namespace orvik

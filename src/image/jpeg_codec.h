@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/result.h"
-#include "cutter/image_buffer.h"
+#include "image/image_buffer.h"
 
 namespace orvik {
 

@@ -1,4 +1,4 @@
-#include "app/formats/file_bytes.h"
+#include "core/file_bytes.h"
 
 #include <cerrno>
 #include <cstdio>

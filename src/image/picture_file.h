@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/result.h"
-#include "cutter/image_buffer.h"
+#include "image/image_buffer.h"
 
 namespace orvik {
 

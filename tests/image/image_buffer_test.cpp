@@ -1,4 +1,4 @@
-#include "cutter/image_buffer.h"
+#include "image/image_buffer.h"
 
 #include <gtest/gtest.h>
 
@@ -161,8 +161,8 @@ TEST(Rotate, MarginStaysAtTheRightAndBottom) {
     for (int x = 0; x < 7 - m; ++x) EXPECT_EQ(GetPixel(dst, 5 - m - 1 - y, x), GetPixel(src, x, y));
   }
   // Four turns with margin give back the inner area, and a black margin.
-  FillRect(src, 7 - m, 0, m, 5, 0);
-  FillRect(src, 0, 5 - m, 7, m, 0);
+  FillRect(src, {7 - m, 0, m, 5}, 0);
+  FillRect(src, {0, 5 - m, 7, m}, 0);
   ImageBuffer a, b;
   ASSERT_TRUE(RotateClockwiseMargin(a, src, m));
   ASSERT_TRUE(RotateClockwiseMargin(b, a, m));
@@ -260,18 +260,15 @@ TEST(FloodFill, FillsExactlyTheConnectedRegionOnMazes) {
     const int sx = static_cast<int>(seed * 7 % b.Width), sy = static_cast<int>(seed * 5 % b.Height);
     SetPixel(b, sx, sy, kWhite);
     const auto region = ReachableRegion(b, sx, sy);
-    PixelRect extent{};
-    FloodFill(b, sx, sy, &extent, true, 0x00FF00);
-    PixelRect want{sx, sy, sx, sy};
+    Rect extent{};
+    FloodFill(b, {sx, sy}, 0x00FF00, &extent);
+    Rect want{sx, sy, 1, 1};
     for (int y = 0; y < b.Height; ++y) {
       for (int x = 0; x < b.Width; ++x) {
         const bool inside = region.count({x, y}) > 0;
         ASSERT_EQ(GetPixel(b, x, y) == 0x00FF00, inside)
             << "seed " << seed << " at " << x << "," << y;
-        if (inside) {
-          want = {std::min(want.Left, x), std::min(want.Top, y), std::max(want.Right, x),
-                  std::max(want.Bottom, y)};
-        }
+        if (inside) want = Including(want, x, y);
       }
     }
     EXPECT_EQ(extent, want) << "seed " << seed;
@@ -280,22 +277,22 @@ TEST(FloodFill, FillsExactlyTheConnectedRegionOnMazes) {
 
 TEST(FloodFill, SeedOfTheNewColourOrOutsidePaintsNothing) {
   ImageBuffer b = test::MakeFilled(6, 6, kWhite);
-  PixelRect extent{-9, -9, -9, -9};
-  FloodFill(b, 2, 3, &extent, true, kWhite);
-  EXPECT_EQ(extent, (PixelRect{2, 3, 2, 3}));
+  Rect extent{-9, -9, -9, -9};
+  FloodFill(b, {2, 3}, kWhite, &extent);
+  EXPECT_EQ(extent, (Rect{2, 3, 1, 1}));
   EXPECT_TRUE(SamePixels(b, test::MakeFilled(6, 6, kWhite)));
-  FloodFill(b, 6, 0, &extent, true, 0);
-  FloodFill(b, -1, 2, nullptr, false, 0);
+  FloodFill(b, {6, 0}, 0, &extent);
+  FloodFill(b, {-1, 2}, 0);
   EXPECT_TRUE(SamePixels(b, test::MakeFilled(6, 6, kWhite)));
   // The whole open buffer, edge to edge.
-  FloodFill(b, 5, 5, &extent, true, 0x010203);
-  EXPECT_EQ(extent, (PixelRect{0, 0, 5, 5}));
+  FloodFill(b, {5, 5}, 0x010203, &extent);
+  EXPECT_EQ(extent, (Rect{0, 0, 6, 6}));
   EXPECT_TRUE(SamePixels(b, test::MakeFilled(6, 6, 0x010203)));
 }
 
 TEST(Rectangles, FillAndCopyClipToBothBuffers) {
   ImageBuffer b = test::MakeFilled(6, 5, 0);
-  FillRect(b, -2, 3, 4, 10, 0x0000FF);  // covers x 0..1, y 3..4
+  FillRect(b, {-2, 3, 4, 10}, 0x0000FF);  // covers x 0..1, y 3..4
   for (int y = 0; y < 5; ++y) {
     for (int x = 0; x < 6; ++x) {
       EXPECT_EQ(GetPixel(b, x, y), (x < 2 && y >= 3) ? 0x0000FF : 0) << x << "," << y;
@@ -303,7 +300,7 @@ TEST(Rectangles, FillAndCopyClipToBothBuffers) {
   }
   const ImageBuffer src = test::MakeNoise(4, 4, 5);
   ImageBuffer dst = test::MakeFilled(5, 5, 0);
-  CopyRect(dst, 3, -1, src, -1, 0, 4, 4);  // source column -1 and target row -1 fall away
+  CopyRect(dst, {3, -1}, src, {-1, 0, 4, 4});  // source column -1 and target row -1 fall away
   for (int y = 0; y < 5; ++y) {
     for (int x = 0; x < 5; ++x) {
       // dst(x, y) takes src(x - 4, y + 1) for x = 4 only, rows 0..2.

@@ -1,4 +1,4 @@
-#include "app/formats/jpeg_codec.h"
+#include "image/jpeg_codec.h"
 
 #include <csetjmp>
 #include <cstdio>
