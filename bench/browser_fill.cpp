@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/formats/jigsaw_file.h"
+#include "app/platform/object_names.h"
 #include "core/file_bytes.h"
 #include "image/bmp_codec.h"
 #include "image/picture_file.h"
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
   double doneMs = 0;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (browser.T_AddItem->isActive()) return;
+    if (Child<QTimer>(&browser, "T_AddItem")->isActive()) return;
     doneMs = clock.nsecsElapsed() / 1e6;
     app.quit();
   });

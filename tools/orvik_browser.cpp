@@ -4,10 +4,12 @@
 //   orvik-browser [JIGSAWS_DIR] [--save] [--select FILE] [--page N] [--lang FILE.lng]
 #include <QApplication>
 #include <QDir>
+#include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
 #include <string>
 
+#include "app/platform/object_names.h"
 #include "cutter/piece_grid.h"
 #include "lang/language.h"
 #include "library/browser.h"
@@ -53,7 +55,9 @@ int main(int argc, char** argv) {
   browser.SelectedPath = select.empty() ? "" : names.JigsawsDir + select;
   if (page >= 0) {
     // For screenshots: a page other than the first once the window is up.
-    QTimer::singleShot(300, &browser, [&] { browser.PC_Pages->setCurrentIndex(page); });
+    QTimer::singleShot(300, &browser, [&] {
+      orvik::Child<QTabWidget>(&browser, "PC_Pages")->setCurrentIndex(page);
+    });
   }
   const int result = browser.exec();
   orvik::StoreNewGameDefaults(browser.Records.NewGameDefaults, settings);
@@ -61,8 +65,8 @@ int main(int argc, char** argv) {
   if (result != QDialog::Accepted) return 1;
   const orvik::JigsawState& s = browser.Records.BrowserSelection;
   std::printf("%s\nkind %d, level %d, shape %d, border %d, mix %d, rotate %d, fit %d, %d pieces\n",
-              browser.SelectedPath.c_str(), browser.Records.SelectionKind, s.Level,
-              static_cast<int>(s.ShapeStyle), static_cast<int>(s.BorderStyle), s.SpreadOut,
+              browser.SelectedPath.c_str(), static_cast<int>(browser.Records.SelectionKind),
+              s.Level, static_cast<int>(s.ShapeStyle), static_cast<int>(s.BorderStyle), s.SpreadOut,
               s.Rotate, s.FitToScreen, s.TotalTileNum);
   return 0;
 }

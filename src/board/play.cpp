@@ -84,10 +84,10 @@ void ButtonDown(Game& game, BoardHost& host, int window, uint8_t button, uint8_t
     if (contextMenu == ContextMenu::kOffered) host.PopupContextMenu(window, x, y);
   } else if (Matches(c.RotCCW, button, shift) && rotate) {
     if (m.SelectionExists) ClearSelection(game, host);
-    RotateAt(game, host, x, y, false);
+    RotateAt(game, host, x, y, Turn::kCounterClockwise);
   } else if (Matches(c.RotCW, button, shift) && rotate) {
     if (m.SelectionExists) ClearSelection(game, host);
-    RotateAt(game, host, x, y, true);
+    RotateAt(game, host, x, y, Turn::kClockwise);
   } else if (button == kLeftButton && shift == 0) {
     // In click-to-drag mode a second click drops what the first one picked up, on its
     // button-up.
@@ -210,7 +210,7 @@ void WheelRotate(Game& game, BoardHost& host, int window, bool up, int32_t x, in
   BusyScope busy(game.Flags);
   game.Pointer.CurrentWindow = window;
   MapThroughGlass(game, host, x, y);
-  RotateAt(game, host, x, y, !up);
+  RotateAt(game, host, x, y, up ? Turn::kCounterClockwise : Turn::kClockwise);
 }
 
 void KeySpace(Game& game, BoardHost& host, bool gameMenuEnabled) {
@@ -247,7 +247,8 @@ void DragTo(Game& game, BoardHost& host, int32_t x, int32_t y) {
   MoveGroupImage(game, host, dx, dy);
 }
 
-void RotateAt(Game& game, BoardHost& host, int32_t x, int32_t y, bool clockwise) {
+void RotateAt(Game& game, BoardHost& host, int32_t x, int32_t y, Turn turn) {
+  const bool clockwise = turn == Turn::kClockwise;
   GameModel& m = game.Model;
   PointerState& ptr = game.Pointer;
   const bool dragging = ptr.Mode == PointerMode::kDraggingGroup;
@@ -268,8 +269,8 @@ void RotateAt(Game& game, BoardHost& host, int32_t x, int32_t y, bool clockwise)
     CopyRect(back, {0, 0}, buf, WholeOf(buf));
     EraseGroupInto(game, back, w, m.Pieces[ptr.PickedPiece].Group);
   }
-  const int turn = clockwise ? 1 : 3;
-  const uint8_t c = static_cast<uint8_t>((m.Pieces[ptr.PickedPiece].Rotation + turn) & 3);
+  const int quarters = clockwise ? 1 : 3;
+  const uint8_t c = static_cast<uint8_t>((m.Pieces[ptr.PickedPiece].Rotation + quarters) & 3);
   ImageBuffer& target = dragging ? buf : back;
   for (int32_t i : ptr.Moving) {
     Piece& p = m.Pieces[i];

@@ -41,7 +41,9 @@ void KeySpace(Game& game, BoardHost& host, bool gameMenuEnabled = true);
 
 void StartDrag(Game& game, BoardHost& host, int32_t x, int32_t y);
 void DragTo(Game& game, BoardHost& host, int32_t x, int32_t y);
-void RotateAt(Game& game, BoardHost& host, int32_t x, int32_t y, bool clockwise);
+enum class Turn { kClockwise, kCounterClockwise };
+// Turns the group under (x, y), or the one being dragged, a quarter about that point.
+void RotateAt(Game& game, BoardHost& host, int32_t x, int32_t y, Turn turn);
 
 void GroupToOtherWindow(Game& game, BoardHost& host);
 void ShowBoardWindow(Game& game, BoardHost& host, int w);

@@ -228,7 +228,7 @@ bool CutPicture(JigsawState& s, std::vector<Piece>& pieces, ImageBuffer& mask0, 
     if (s.BorderStyle == BorderKind::kFrame) DrawFrameLines(canvas, s, frameColour);
     rep.Ms.Outline += MsSince(t1);
     auto t2 = Clock::now();
-    paint = FillPieces(canvas, cells, pieces, r, false);
+    paint = FillPieces(canvas, cells, pieces, r, PicturePieces::kNone);
     rep.Ms.Fill += MsSince(t2);
     if (!paint.Occurred) break;
   }
@@ -240,7 +240,7 @@ bool CutPicture(JigsawState& s, std::vector<Piece>& pieces, ImageBuffer& mask0, 
   backups.clear();
   backups.shrink_to_fit();
   host.ProgressStep();
-  ClaimLeftovers(canvas, s, pieces, r, false);
+  ClaimLeftovers(canvas, s, pieces, r, PicturePieces::kNone);
   Despeckle(canvas, s);
   MergeFragments(canvas, s, pieces, s.BorderStyle == BorderKind::kFrame, frameColour);
   GrowBoxesToTheirPieces(canvas, s, pieces, r);

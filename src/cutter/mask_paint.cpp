@@ -42,7 +42,8 @@ void WidenBox(Piece& p, const Rect& e) {
 }
 
 PaintError FillPieces(ImageBuffer& canvas, std::span<const CutCell> cells, std::span<Piece> pieces,
-                      int r, bool skipMarked) {
+                      int r, PicturePieces pictures) {
+  const bool skipMarked = pictures == PicturePieces::kPresent;
   PaintError error;
   for (size_t i = 0; i < cells.size(); ++i) {
     Piece& p = pieces[i];
@@ -86,7 +87,7 @@ void FillFrame(ImageBuffer& canvas, ColorValue frameColour) {
 }
 
 void ClaimLeftovers(ImageBuffer& canvas, const JigsawState& s, std::span<Piece> pieces, int r,
-                    bool markedTakeExtent) {
+                    PicturePieces pictures) {
   const int32_t w = s.ImageW, h = s.ImageH;
   for (Piece& p : pieces) {
     const ColorValue c = PieceColor(p.MaskId, r);
@@ -111,7 +112,7 @@ void ClaimLeftovers(ImageBuffer& canvas, const JigsawState& s, std::span<Piece> 
         }
       }
     }
-    if (!markedTakeExtent || !p.StyleMark) continue;
+    if (pictures != PicturePieces::kPresent || !p.StyleMark) continue;
     // Picture pieces take the exact extent of their colour in the box.
     Rect found;
     for (int32_t y = y0; y <= y1; ++y) {

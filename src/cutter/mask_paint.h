@@ -29,19 +29,22 @@ struct PaintError {
   int32_t X = 0, Y = 0;
 };
 
+// Whether the cells marked by StyleMark are picture pieces, painted by their drawing, or
+// ordinary pieces like the others.
+enum class PicturePieces { kNone, kPresent };
+
 // Fills every piece from its centre (or, when an outline crossed it, from the mean of its
-// edge ends) and widens its box by what was filled. Pieces whose StyleMark is set are skipped
-// when skipMarked is true (they are painted otherwise).
+// edge ends) and widens its box by what was filled. Picture pieces are left to their drawing.
 PaintError FillPieces(ImageBuffer& canvas, std::span<const CutCell> cells, std::span<Piece> pieces,
-                      int r, bool skipMarked);
+                      int r, PicturePieces pictures);
 
 // The white band around the frame lines becomes the frame piece.
 void FillFrame(ImageBuffer& canvas, ColorValue frameColour);
 
 // Gives white pixels left inside or beside a piece's box to that piece, lower pieces first.
-// Marked pieces (picture pieces) take the exact extent of their colour as their box.
+// Picture pieces take the exact extent of their colour as their box.
 void ClaimLeftovers(ImageBuffer& canvas, const JigsawState& state, std::span<Piece> pieces, int r,
-                    bool markedTakeExtent);
+                    PicturePieces pictures);
 
 // Removes one-pixel notches along the cut area's outline and stray single pixels inside it.
 void Despeckle(ImageBuffer& canvas, const JigsawState& state);

@@ -4,27 +4,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/text.h"
+
 namespace orvik {
 namespace {
 
 constexpr const char* kSectionNames[kLangSectionCount] = {
     "All",     "Main Form", "Load/Save Form", "Pocket",   "Options", "Info",
     "Credits", "About",     "Thumbnail",      "Download", "Finish",  "Quick Help"};
-
-std::string_view Trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
-std::string LowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 std::string LookupKey(LangSection section, std::string_view key) {
   return std::to_string(static_cast<int>(section)) + ":" + LowerAscii(key);
@@ -75,7 +62,7 @@ void LangList::Parse(std::string_view raw) {
   while (start <= text.size()) {
     size_t end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) end = text.size();
-    const std::string_view line = Trim(std::string_view(text).substr(start, end - start));
+    const std::string_view line = TrimControls(std::string_view(text).substr(start, end - start));
     start = end + 1;
     if (line.empty()) continue;
     if (line[0] == '[') {
@@ -92,8 +79,9 @@ void LangList::Parse(std::string_view raw) {
     if (line[0] != '<' || section < 0) continue;
     const size_t close = line.find('>');
     if (close == std::string_view::npos) continue;
-    LangEntry e{static_cast<LangSection>(section), std::string(Trim(line.substr(1, close - 1))),
-                std::string(Trim(line.substr(close + 1)))};
+    LangEntry e{static_cast<LangSection>(section),
+                std::string(TrimControls(line.substr(1, close - 1))),
+                std::string(TrimControls(line.substr(close + 1)))};
     first_.emplace(LookupKey(e.Section, e.Key), entries_.size());  // the first one stays
     entries_.push_back(std::move(e));
   }

@@ -8,11 +8,13 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "app/formats/jigsaw_file.h"
 #include "app/formats/saved_game.h"
 #include "app/platform/message_box.h"
+#include "app/platform/object_names.h"
 #include "app/platform/qt_image.h"
 #include "lang/language.h"
 #include "library/artwork.h"
@@ -107,23 +109,23 @@ TF_DirViewOrvik::TF_DirViewOrvik(const FileNames& names, const ProgramFlags& fla
   CopyFromBitmap(savedMark_, ViewOf(BuiltIn().SavedMark));
   CreateBuffer(previewPicture_, kPreviewW, kPreviewH);
 
-  PC_Pages = new QTabWidget(this);
-  TS_Jigs = new QWidget;
-  TS_Games = new QWidget;
-  TS_Level = new LevelPage(Records, face_, nullptr);
+  PC_Pages = Named(new QTabWidget(this), "PC_Pages");
+  TS_Jigs = Named(new QWidget, "TS_Jigs");
+  TS_Games = Named(new QWidget, "TS_Games");
+  TS_Level = Named(new LevelPage(Records, face_, nullptr), "TS_Level");
   PC_Pages->addTab(TS_Jigs, QString());
   PC_Pages->addTab(TS_Games, QString());
   PC_Pages->addTab(TS_Level, QString());
 
-  LV_Jigs = new QListWidget;
-  LV_Games = new QListWidget;
+  LV_Jigs = Named(new QListWidget, "LV_Jigs");
+  LV_Games = Named(new QListWidget, "LV_Games");
   ConfigureList(LV_Jigs);
   ConfigureList(LV_Games);
   auto* jigsLayout = new QVBoxLayout(TS_Jigs);
   jigsLayout->setContentsMargins(10, 8, 10, 8);
   jigsLayout->addWidget(LV_Jigs);
-  L_FileNameCap = new QLabel;
-  E_FileName = new QLineEdit;
+  L_FileNameCap = Named(new QLabel, "L_FileNameCap");
+  E_FileName = Named(new QLineEdit, "E_FileName");
   auto* gamesLayout = new QVBoxLayout(TS_Games);
   gamesLayout->setContentsMargins(10, 8, 10, 10);
   gamesLayout->addWidget(LV_Games);
@@ -132,25 +134,25 @@ TF_DirViewOrvik::TF_DirViewOrvik(const FileNames& names, const ProgramFlags& fla
   nameRow->addWidget(E_FileName, 1);
   gamesLayout->addLayout(nameRow);
 
-  B_Ok = new QPushButton(ButtonGlyph(Glyph::kOk), QString(), this);
+  B_Ok = Named(new QPushButton(ButtonGlyph(Glyph::kOk), QString(), this), "B_Ok");
   B_Ok->setDefault(true);
-  B_Cancel = new QPushButton(ButtonGlyph(Glyph::kCancel), QString(), this);
-  B_Extra = new QPushButton(ButtonGlyph(Glyph::kDownload), QString(), this);
-  B_Help = new QPushButton(ButtonGlyph(Glyph::kHelp), QString(), this);
+  B_Cancel = Named(new QPushButton(ButtonGlyph(Glyph::kCancel), QString(), this), "B_Cancel");
+  B_Extra = Named(new QPushButton(ButtonGlyph(Glyph::kDownload), QString(), this), "B_Extra");
+  B_Help = Named(new QPushButton(ButtonGlyph(Glyph::kHelp), QString(), this), "B_Help");
   // The download and help windows come later; a button that does nothing is not shown.
   B_Extra->hide();
   B_Help->hide();
 
   JigsMenu = new QMenu(this);
-  PMI_JigsOpen = JigsMenu->addAction(QString());
-  PMI_JigsDel = JigsMenu->addAction(QString());
+  PMI_JigsOpen = Named(JigsMenu->addAction(QString()), "PMI_JigsOpen");
+  PMI_JigsDel = Named(JigsMenu->addAction(QString()), "PMI_JigsDel");
   GamesMenu = new QMenu(this);
-  PMI_GamesOpen = GamesMenu->addAction(QString());
-  PMI_GamesDel = GamesMenu->addAction(QString());
+  PMI_GamesOpen = Named(GamesMenu->addAction(QString()), "PMI_GamesOpen");
+  PMI_GamesDel = Named(GamesMenu->addAction(QString()), "PMI_GamesDel");
   GamesMenu->addSeparator();
-  PMI_GamesDelAll = GamesMenu->addAction(QString());
+  PMI_GamesDelAll = Named(GamesMenu->addAction(QString()), "PMI_GamesDelAll");
 
-  T_AddItem = new QTimer(this);
+  T_AddItem = Named(new QTimer(this), "T_AddItem");
   T_AddItem->setInterval(100);
 
   connect(B_Ok, &QPushButton::clicked, this, &TF_DirViewOrvik::OkClicked);
@@ -192,7 +194,7 @@ TF_DirViewOrvik::TF_DirViewOrvik(const FileNames& names, const ProgramFlags& fla
        work.top() + std::max(0, (work.height() - height()) / 2));
 
   ApplyLanguage();
-  TS_Level->EnableChoices(false);
+  TS_Level->ShowNothing(false);
 }
 
 TF_DirViewOrvik::~TF_DirViewOrvik() {
@@ -265,7 +267,7 @@ void TF_DirViewOrvik::showEvent(QShowEvent* event) {
 }
 
 void TF_DirViewOrvik::Activate() {
-  Records.SelectionKind = 0;
+  Records.SelectionKind = SelectedFile::kNothing;
   const bool open = BrowserMode == BrowserModes::kOpen;
   PC_Pages->setTabVisible(0, open);
   PC_Pages->setTabVisible(1, true);
@@ -285,7 +287,6 @@ void TF_DirViewOrvik::Activate() {
     PC_Pages->setCurrentIndex(1);
   }
   SetOkCaption();
-  TS_Level->L_Comment->hide();
   RefreshAutoSaveThumb();
 
   if (open) {
@@ -300,15 +301,14 @@ void TF_DirViewOrvik::Activate() {
     FillLists();
     const std::string& current = names_.sSolve.empty() ? names_.sJig : names_.sSolve;
     E_FileName->setText(QString::fromStdString(WithoutExtension(BaseName(current))));
-    TS_Level->GB_PieceSize->setTitle(
-        QString::fromStdString(Formatted("L_PieceNum", std::to_string(CurrentGame.TotalTileNum))));
     if (CurrentGame.Thumbnail && CurrentGame.Thumbnail->Width > 0) {
       DrawPreview(previewPicture_, &savedMark_, face_, *CurrentGame.Thumbnail);
       CopyFromBitmap(PreviewBuffer, ViewOf(*CurrentGame.Thumbnail));
-      ShowPreviewPicture();
+      const QPixmap preview = PreviewPixmap();
+      TS_Level->ShowGameInPlay(CurrentGame.TotalTileNum, &preview);
+    } else {
+      TS_Level->ShowGameInPlay(CurrentGame.TotalTileNum, nullptr);
     }
-    TS_Level->EnableChoices(false);
-    TS_Level->I_Thumb->show();
     B_Ok->setEnabled(true);
     L_FileNameCap->show();
     E_FileName->show();
@@ -342,14 +342,9 @@ void TF_DirViewOrvik::PageChanged() {
   SetOkCaption();
 }
 
-void TF_DirViewOrvik::ShowPreviewPicture() {
+QPixmap TF_DirViewOrvik::PreviewPixmap() const {
   // The face-coloured margins are left transparent, so the page's own colour shows there.
-  TS_Level->I_Thumb->setPixmap(ToPixmap(previewPicture_, 0, kPreviewH, face_));
-}
-
-void TF_DirViewOrvik::HidePreview() {
-  TS_Level->I_Thumb->hide();
-  TS_Level->GB_PieceSize->hide();
+  return ToPixmap(previewPicture_, 0, kPreviewH, face_);
 }
 
 void TF_DirViewOrvik::StopThumbnails() {
@@ -367,7 +362,7 @@ void TF_DirViewOrvik::FillLists() {
       auto* item = new QListWidgetItem(QString::fromStdString(WithoutExtension(name)));
       item->setData(kCacheIndexRole, 0);
       list->addItem(item);
-      if (!found && SameTextIgnoringCase(name, target)) found = true;
+      if (!found && SameIgnoringCase(name, target)) found = true;
     }
   };
   if (BrowserMode == BrowserModes::kOpen) fill(LV_Jigs, names_.JigExt);
@@ -452,25 +447,17 @@ std::string TF_DirViewOrvik::SelectedFilePath() {
 
 bool TF_DirViewOrvik::ShowSelection() {
   LevelPage& page = *TS_Level;
-  page.L_Comment->hide();
-  page.P_Thumb->setTitle(QString());
-  page.I_Thumb->show();
   const std::string path = SelectedFilePath();
   // Nothing valid selected: no preview, no choices; the notice tells a file that is there but
   // cannot be read from one that is missing.
-  auto nothing = [&](bool notice) {
-    Records.SelectionKind = 0;
-    page.L_Comment->setVisible(notice);
-    page.EnableChoices(false);
-    HidePreview();
+  if (!FileExists(path)) {
+    page.ShowNothing(false);
     return false;
-  };
-  if (!FileExists(path)) return nothing(false);
+  }
   const bool levelActive = PC_Pages->currentIndex() == 2;
   const bool open = BrowserMode == BrowserModes::kOpen;
   const std::string ext = LowerAscii(ExtensionOf(path));
-  bool read = false;
-  bool result = false;
+  std::optional<bool> allowed;  // set when the file was read
   if (ext == names_.JigExt) {
     Records.BrowserSelection = Records.NewGameDefaults;
     auto header = ReadJigsawHeader(path);
@@ -478,12 +465,9 @@ bool TF_DirViewOrvik::ShowSelection() {
       ApplyJigsawHeader(*header, FitArea.width(), FitArea.height(), Records.BrowserSelection);
       DrawPreview(previewPicture_, nullptr, face_, header->Preview);
       PreviewBuffer = std::move(header->Preview);
-      Records.SelectionKind = 1;
-      page.ApplyChoicesToControls(Records.NewGameDefaults);
-      result = page.UpdatePieceCount();
-      page.EnableChoices(true);
+      Records.SelectionKind = SelectedFile::kJigsaw;
+      allowed = page.ShowChoices(Records.NewGameDefaults, true);
       if (open && !levelActive) B_Ok->setText(QLangText("B_Next"));
-      read = true;
     }
   } else if (ext == names_.SaveExt) {
     auto header = ReadSavedGameHeader(path);
@@ -492,23 +476,18 @@ bool TF_DirViewOrvik::ShowSelection() {
       SavedJigName = header->JigName;
       DrawPreview(previewPicture_, &savedMark_, face_, header->Preview);
       PreviewBuffer = std::move(header->Preview);
-      Records.SelectionKind = 2;
-      page.ApplyChoicesToControls(Records.BrowserSelection);
-      page.UpdatePieceCount();
-      page.EnableChoices(false);
-      result = true;
+      Records.SelectionKind = SelectedFile::kSavedGame;
+      page.ShowChoices(Records.BrowserSelection, false);
+      allowed = true;
       if (open && !levelActive) B_Ok->setText(QLangText("B_Open"));
-      read = true;
     }
   }
-  if (read) {
-    ShowPreviewPicture();
-    page.I_Thumb->show();
-    page.GB_PieceSize->show();
-    page.P_Thumb->setTitle(QString::fromStdString(WithoutExtension(BaseName(path))));
-    return result;
+  if (!allowed) {
+    page.ShowNothing(true);
+    return false;
   }
-  return nothing(true);
+  page.ShowPreview(PreviewPixmap(), QString::fromStdString(WithoutExtension(BaseName(path))));
+  return *allowed;
 }
 
 QListWidget* TF_DirViewOrvik::ActiveList() const {
@@ -555,7 +534,7 @@ bool TF_DirViewOrvik::eventFilter(QObject* watched, QEvent* event) {
 
 void TF_DirViewOrvik::OkClicked() {
   const bool open = BrowserMode == BrowserModes::kOpen;
-  const std::string boxText = TrimText(E_FileName->text().toStdString());
+  const std::string boxText(TrimControls(E_FileName->text().toStdString()));
   if (open && PC_Pages->currentIndex() != 2) {
     if (ExtensionOf(boxText) != names_.SaveExt) {
       PC_Pages->setCurrentIndex(2);

@@ -31,6 +31,9 @@ struct CurrentGameInfo {
   const ImageBuffer* Thumbnail = nullptr;  // the image info window's picture
 };
 
+// The window's parts carry their names as object names: PC_Pages, TS_Jigs, TS_Games,
+// TS_Level, LV_Jigs, LV_Games, L_FileNameCap, E_FileName, B_Ok, B_Cancel, B_Extra, B_Help,
+// PMI_JigsOpen, PMI_JigsDel, PMI_GamesOpen, PMI_GamesDel, PMI_GamesDelAll and T_AddItem.
 class TF_DirViewOrvik : public QDialog {
   Q_OBJECT
  public:
@@ -65,28 +68,6 @@ class TF_DirViewOrvik : public QDialog {
   void DeleteSelected();
   void DeleteAllGames();
 
-  // The widgets, for the rest of the program and for tests.
-  QTabWidget* PC_Pages;
-  QWidget* TS_Jigs;
-  QWidget* TS_Games;
-  LevelPage* TS_Level;
-  QListWidget* LV_Jigs;
-  QListWidget* LV_Games;
-  QLabel* L_FileNameCap;
-  QLineEdit* E_FileName;
-  QPushButton* B_Ok;
-  QPushButton* B_Cancel;
-  QPushButton* B_Extra;
-  QPushButton* B_Help;
-  QMenu* JigsMenu;
-  QMenu* GamesMenu;
-  QAction* PMI_JigsOpen;
-  QAction* PMI_JigsDel;
-  QAction* PMI_GamesOpen;
-  QAction* PMI_GamesDel;
-  QAction* PMI_GamesDelAll;
-  QTimer* T_AddItem;
-
   const ThumbCache& Thumbs() const { return cache_; }
   // The longest thumbnail tick so far, in milliseconds (for measuring).
   double LongestTickMs() const { return longestTickMs_; }
@@ -109,10 +90,30 @@ class TF_DirViewOrvik : public QDialog {
   void StopThumbnails();
   QListWidget* ActiveList() const;
   std::string ExtensionOfList(const QListWidget* list) const;
-  void HidePreview();
-  void ShowPreviewPicture();
+  QPixmap PreviewPixmap() const;
   void RefreshAutoSaveThumb();
   void ConfigureList(QListWidget* list);
+
+  QTabWidget* PC_Pages;
+  QWidget* TS_Jigs;
+  QWidget* TS_Games;
+  LevelPage* TS_Level;
+  QListWidget* LV_Jigs;
+  QListWidget* LV_Games;
+  QLabel* L_FileNameCap;
+  QLineEdit* E_FileName;
+  QPushButton* B_Ok;
+  QPushButton* B_Cancel;
+  QPushButton* B_Extra;
+  QPushButton* B_Help;
+  QMenu* JigsMenu;
+  QMenu* GamesMenu;
+  QAction* PMI_JigsOpen;
+  QAction* PMI_JigsDel;
+  QAction* PMI_GamesOpen;
+  QAction* PMI_GamesDel;
+  QAction* PMI_GamesDelAll;
+  QTimer* T_AddItem;
 
   const FileNames& names_;
   const ProgramFlags& flags_;

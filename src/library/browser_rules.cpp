@@ -8,25 +8,6 @@
 
 namespace orvik {
 
-std::string TrimText(const std::string& text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
-  return text.substr(begin, end - begin);
-}
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
-bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && LowerAscii(a) == LowerAscii(b);
-}
-
 std::string FileNamePart(const std::string& text) {
   const size_t cut = text.find_last_of("\\:");
   return cut == std::string::npos ? text : text.substr(cut + 1);
@@ -52,7 +33,7 @@ std::string WithoutExtension(const std::string& name) {
 ReducedName ReduceFileName(const std::string& box, bool saveMode, const std::string& jigsawsDir,
                            const std::string& saveExt) {
   ReducedName r;
-  r.BoxText = FileNamePart(TrimText(box));
+  r.BoxText = FileNamePart(std::string(TrimControls(box)));
   if (saveMode) {
     r.BoxText = WithoutExtension(r.BoxText);
     r.Path = jigsawsDir + r.BoxText + saveExt;
@@ -103,11 +84,7 @@ std::vector<std::string> ListFilesWithExtension(const std::string& folder, const
       names.push_back(std::move(name));
     }
   }
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const std::string la = LowerAscii(a);
-    const std::string lb = LowerAscii(b);
-    return la != lb ? la < lb : a < b;
-  });
+  std::sort(names.begin(), names.end(), LessIgnoringCase);
   return names;
 }
 

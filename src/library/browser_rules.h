@@ -7,13 +7,9 @@
 
 #include "app/formats/settings.h"
 #include "core/jigsaw_state.h"
+#include "core/text.h"
 
 namespace orvik {
-
-// Spaces and control characters removed at both ends.
-std::string TrimText(const std::string& text);
-std::string LowerAscii(std::string text);
-bool SameTextIgnoringCase(const std::string& a, const std::string& b);
 
 // The text after the last "\" or ":" (a name typed with a drive letter and folders).
 std::string FileNamePart(const std::string& text);

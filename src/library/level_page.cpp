@@ -5,6 +5,7 @@
 #include <QPen>
 #include <string>
 
+#include "app/platform/object_names.h"
 #include "app/platform/qt_image.h"
 #include "cutter/piece_grid.h"
 #include "lang/language.h"
@@ -128,39 +129,42 @@ void TogglePanel::paintEvent(QPaintEvent*) {
 
 LevelPage::LevelPage(BrowserRecords& records, ColorValue face, QWidget* parent)
     : QWidget(parent), records_(records), face_(face) {
-  P_Thumb = new QGroupBox(this);
-  I_Thumb = new QLabel(P_Thumb);
+  P_Thumb = Named(new QGroupBox(this), "P_Thumb");
+  I_Thumb = Named(new QLabel(P_Thumb), "I_Thumb");
   I_Thumb->setAlignment(Qt::AlignCenter);
-  L_Comment = new QLabel(P_Thumb);
+  L_Comment = Named(new QLabel(P_Thumb), "L_Comment");
   L_Comment->setAlignment(Qt::AlignCenter);
   // Not a language text: the notice is the same in every language.
   L_Comment->setText("Invalid Jigsaw");
   L_Comment->hide();
 
-  GB_PieceSize = new QGroupBox(this);
-  I_PieceSize = new QLabel(GB_PieceSize);
-  SB_PieceSize = new QSlider(Qt::Horizontal, GB_PieceSize);
+  GB_PieceSize = Named(new QGroupBox(this), "GB_PieceSize");
+  I_PieceSize = Named(new QLabel(GB_PieceSize), "I_PieceSize");
+  SB_PieceSize = Named(new QSlider(Qt::Horizontal, GB_PieceSize), "SB_PieceSize");
   SB_PieceSize->setRange(0, kLevelCount - 1);
   SB_PieceSize->setPageStep(1);
   SB_PieceSize->setTickPosition(QSlider::TicksBelow);
   SB_PieceSize->setValue(5);
   CreateBuffer(sample_, kSampleW, kSampleH);
 
-  GB_Shapes = new QGroupBox(this);
-  GB_Borders = new QGroupBox(this);
-  GB_Mix = new QGroupBox(this);
+  GB_Shapes = Named(new QGroupBox(this), "GB_Shapes");
+  GB_Borders = Named(new QGroupBox(this), "GB_Borders");
+  GB_Mix = Named(new QGroupBox(this), "GB_Mix");
   for (int s = 0; s < kShapeKindCount; ++s) {
-    ShapePictures[s] = new ChoicePicture(s, kBlueFrame, true, GB_Shapes);
+    ShapePictures[s] =
+        Named(new ChoicePicture(s, kBlueFrame, true, GB_Shapes), "I_Shape" + std::to_string(s));
     connect(ShapePictures[s], &PictureControl::Clicked, this, [this, s] { OnShapeClicked(s); });
   }
   for (int i = 0; i < 2; ++i) {
-    BorderPictures[i] = new ChoicePicture(i, kOrangeFrame, false, GB_Borders);
+    BorderPictures[i] = Named(new ChoicePicture(i, kOrangeFrame, false, GB_Borders),
+                              "I_Border" + std::to_string(i));
     connect(BorderPictures[i], &PictureControl::Clicked, this, [this, i] { OnBorderClicked(i); });
-    MixPictures[i] = new ChoicePicture(i, kBlueFrame, false, GB_Mix);
+    MixPictures[i] =
+        Named(new ChoicePicture(i, kBlueFrame, false, GB_Mix), "I_Mix" + std::to_string(i));
     connect(MixPictures[i], &PictureControl::Clicked, this, [this, i] { OnMixClicked(i); });
   }
-  P_Rotation = new TogglePanel(this);
-  P_FitToScreen = new TogglePanel(this);
+  P_Rotation = Named(new TogglePanel(this), "P_Rotation");
+  P_FitToScreen = Named(new TogglePanel(this), "P_FitToScreen");
   connect(P_Rotation, &PictureControl::Clicked, this, &LevelPage::OnRotationToggled);
   connect(P_FitToScreen, &PictureControl::Clicked, this, &LevelPage::OnFitToggled);
   connect(SB_PieceSize, &QSlider::valueChanged, this, &LevelPage::OnSliderMoved);
@@ -292,15 +296,51 @@ void LevelPage::DrawSamplePiece() {
 bool LevelPage::UpdatePieceCount() {
   JigsawState& s = records_.BrowserSelection;
   bool allowed = false;
-  if (records_.SelectionKind == 1) {
+  if (records_.SelectionKind == SelectedFile::kJigsaw) {
     allowed = ChooseSelectionGrid(s);
-  } else if (records_.SelectionKind == 2) {
+  } else if (records_.SelectionKind == SelectedFile::kSavedGame) {
     allowed = s.TotalTileNum < kMaxPieces + 1;
   }
-  GB_PieceSize->setTitle(QString::fromStdString(FormatLangText(
-      GetLangText(LangSection::kLoadSaveForm, "L_PieceNum"), {std::to_string(s.TotalTileNum)})));
+  SetPieceCountCaption(s.TotalTileNum);
   DrawSamplePiece();
   return allowed;
+}
+
+void LevelPage::ShowPreview(const QPixmap& preview, const QString& title) {
+  L_Comment->hide();
+  I_Thumb->setPixmap(preview);
+  I_Thumb->show();
+  GB_PieceSize->show();
+  P_Thumb->setTitle(title);
+}
+
+void LevelPage::ShowNothing(bool unreadable) {
+  records_.SelectionKind = SelectedFile::kNothing;
+  P_Thumb->setTitle(QString());
+  L_Comment->setVisible(unreadable);
+  I_Thumb->hide();
+  GB_PieceSize->hide();
+  EnableChoices(false);
+}
+
+bool LevelPage::ShowChoices(const JigsawState& record, bool editable) {
+  ApplyChoicesToControls(record);
+  const bool allowed = UpdatePieceCount();
+  EnableChoices(editable);
+  return allowed;
+}
+
+void LevelPage::ShowGameInPlay(int32_t pieceCount, const QPixmap* preview) {
+  L_Comment->hide();
+  SetPieceCountCaption(pieceCount);
+  if (preview != nullptr) I_Thumb->setPixmap(*preview);
+  I_Thumb->show();
+  EnableChoices(false);
+}
+
+void LevelPage::SetPieceCountCaption(int32_t count) {
+  GB_PieceSize->setTitle(QString::fromStdString(FormatLangText(
+      GetLangText(LangSection::kLoadSaveForm, "L_PieceNum"), {std::to_string(count)})));
 }
 
 void LevelPage::EnableChoices(bool on) {
@@ -319,39 +359,39 @@ void LevelPage::WriteChoice(Apply apply) {
 }
 
 void LevelPage::OnSliderMoved(int position) {
-  if (records_.SelectionKind == 2) return;
+  if (records_.SelectionKind == SelectedFile::kSavedGame) return;
   WriteChoice([&](JigsawState& r) { r.Level = position; });
   emit OkAllowed(UpdatePieceCount());
 }
 
 void LevelPage::OnShapeClicked(int style) {
-  if (records_.SelectionKind == 2) return;
+  if (records_.SelectionKind == SelectedFile::kSavedGame) return;
   ShowShape(style);
   WriteChoice([&](JigsawState& r) { r.ShapeStyle = static_cast<ShapeKind>(shape_); });
   emit OkAllowed(UpdatePieceCount());
 }
 
 void LevelPage::OnBorderClicked(int border) {
-  if (records_.SelectionKind == 2) return;
+  if (records_.SelectionKind == SelectedFile::kSavedGame) return;
   ShowBorder(border);
   WriteChoice([&](JigsawState& r) { r.BorderStyle = static_cast<BorderKind>(border_); });
   emit OkAllowed(UpdatePieceCount());
 }
 
 void LevelPage::OnMixClicked(int mix) {
-  if (records_.SelectionKind == 2) return;
+  if (records_.SelectionKind == SelectedFile::kSavedGame) return;
   ShowMix(mix);
   WriteChoice([&](JigsawState& r) { r.SpreadOut = static_cast<uint8_t>(mix_); });
 }
 
 void LevelPage::OnRotationToggled() {
-  if (records_.SelectionKind == 2) return;
+  if (records_.SelectionKind == SelectedFile::kSavedGame) return;
   P_Rotation->SetOn(!P_Rotation->On());
   WriteChoice([&](JigsawState& r) { r.Rotate = P_Rotation->On() ? 1 : 0; });
 }
 
 void LevelPage::OnFitToggled() {
-  if (records_.SelectionKind == 2) return;
+  if (records_.SelectionKind == SelectedFile::kSavedGame) return;
   P_FitToScreen->SetOn(!P_FitToScreen->On());
   WriteChoice([&](JigsawState& r) { r.FitToScreen = P_FitToScreen->On() ? 1 : 0; });
   emit OkAllowed(UpdatePieceCount());

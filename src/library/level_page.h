@@ -14,11 +14,14 @@
 
 namespace orvik {
 
+// What the browser has selected.
+enum class SelectedFile { kNothing, kJigsaw, kSavedGame };
+
 // The browser's records of the selection: what the open flow takes over.
 struct BrowserRecords {
   JigsawState BrowserSelection;
   JigsawState NewGameDefaults;  // the user's last new-game choices
-  int SelectionKind = 0;        // 0 nothing valid, 1 a jigsaw, 2 a saved game
+  SelectedFile SelectionKind = SelectedFile::kNothing;
   BrowserRecords() { NewGameDefaults.Level = 5; }
 };
 
@@ -86,37 +89,27 @@ class TogglePanel : public PictureControl {
   QString text_;
 };
 
+// The page's parts carry their names (P_Thumb, I_Thumb, L_Comment, GB_PieceSize, SB_PieceSize,
+// GB_Shapes, GB_Borders, GB_Mix, P_Rotation, P_FitToScreen, I_Shape0..3, I_Border0..1,
+// I_Mix0..1) as object names.
 class LevelPage : public QWidget {
   Q_OBJECT
  public:
   LevelPage(BrowserRecords& records, ColorValue face, QWidget* parent);
 
-  // Shows the choices of a record.
-  void ApplyChoicesToControls(const JigsawState& record);
-  // The grid of the new game into the selection (for a jigsaw), the piece count in the caption
-  // and the sample piece redrawn; true when the game may be started.
-  bool UpdatePieceCount();
-  void EnableChoices(bool on);
+  // The selected file's preview under its name.
+  void ShowPreview(const QPixmap& preview, const QString& title);
+  // No preview, no piece count, no choices; with the notice when the file cannot be read.
+  void ShowNothing(bool unreadable);
+  // The choices of a record, editable (a jigsaw) or greyed (a saved game), with the piece
+  // count and the sample piece; true when the game may be started.
+  bool ShowChoices(const JigsawState& record, bool editable);
+  // The piece count of the game in play, with its preview and greyed choices (the save mode).
+  void ShowGameInPlay(int32_t pieceCount, const QPixmap* preview);
   // Texts of section "Load/Save Form".
   void ApplyLanguage();
   // The name of shape style s.
   static QString ShapeStyleName(int style);
-
-  // Parts the browser shows, hides and fills.
-  QGroupBox* P_Thumb;
-  QLabel* I_Thumb;
-  QLabel* L_Comment;
-  QGroupBox* GB_PieceSize;
-  QLabel* I_PieceSize;
-  QSlider* SB_PieceSize;
-  QGroupBox* GB_Shapes;
-  QGroupBox* GB_Borders;
-  QGroupBox* GB_Mix;
-  TogglePanel* P_Rotation;
-  TogglePanel* P_FitToScreen;
-  std::array<ChoicePicture*, 4> ShapePictures{};
-  std::array<ChoicePicture*, 2> BorderPictures{};
-  std::array<ChoicePicture*, 2> MixPictures{};
 
   int ChosenShape() const { return shape_; }
   int ChosenBorder() const { return border_; }
@@ -127,6 +120,12 @@ class LevelPage : public QWidget {
   void OkAllowed(bool allowed);
 
  private:
+  void ApplyChoicesToControls(const JigsawState& record);
+  // The grid of the new game into the selection (for a jigsaw), the piece count in the caption
+  // and the sample piece redrawn; true when the game may be started.
+  bool UpdatePieceCount();
+  void EnableChoices(bool on);
+  void SetPieceCountCaption(int32_t count);
   void LayOut();
   void MakeChoicePictures();
   void ShowShape(int style);
@@ -142,6 +141,21 @@ class LevelPage : public QWidget {
   void OnMixClicked(int mix);
   void OnRotationToggled();
   void OnFitToggled();
+
+  QGroupBox* P_Thumb;
+  QLabel* I_Thumb;
+  QLabel* L_Comment;
+  QGroupBox* GB_PieceSize;
+  QLabel* I_PieceSize;
+  QSlider* SB_PieceSize;
+  QGroupBox* GB_Shapes;
+  QGroupBox* GB_Borders;
+  QGroupBox* GB_Mix;
+  TogglePanel* P_Rotation;
+  TogglePanel* P_FitToScreen;
+  std::array<ChoicePicture*, 4> ShapePictures{};
+  std::array<ChoicePicture*, 2> BorderPictures{};
+  std::array<ChoicePicture*, 2> MixPictures{};
 
   BrowserRecords& records_;
   ColorValue face_;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/draw.h"
+#include "board/piece_model.h"
 #include "board/play.h"
 #include "core/random.h"
 #include "cutter/piece_grid.h"
@@ -78,6 +79,11 @@ void DragPieceTo(Game& game, BoardHost& host, int32_t i, int32_t toX, int32_t to
 }
 
 int64_t DiffFromRedraw(Game& game, int w) {
+  // Every operation keeps the stacking order sorted; a stale one would draw pieces in a wrong
+  // order here and in the window alike, so it is checked on its own.
+  std::vector<ZEntry> sorted;
+  SortZOrder(game.Model.Pieces, sorted);
+  EXPECT_EQ(game.Model.ZOrder, sorted) << "the stacking order went stale";
   ImageBuffer& buf = game.View.WindowBuffer[w];
   ImageBuffer before;
   CopyFromBitmap(before, ViewOf(buf));

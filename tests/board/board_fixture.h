@@ -68,7 +68,8 @@ void PlaceAsSolved(Game& game, int32_t i, int32_t originX, int32_t originY);
 // with the piece's box at (toX, toY).
 void DragPieceTo(Game& game, BoardHost& host, int32_t i, int32_t toX, int32_t toY);
 
-// Pixels of window w that differ from a fresh redraw of the same pieces.
+// Pixels of window w that differ from a fresh redraw of the same pieces; the stacking order is
+// checked against a fresh sort on the way.
 int64_t DiffFromRedraw(Game& game, int w);
 
 }  // namespace orvik::test

@@ -59,7 +59,7 @@ TEST(MaskPaint, FillUsesTheMeanOfTheEdgeEndsWhenAnOutlineCrossesTheSite) {
   pieces[0].CenterX = 20, pieces[0].CenterY = 10;
   pieces[0].MaskId = 25;
   pieces[0].SrcX = 10, pieces[0].SrcY = 10, pieces[0].SrcW = 1, pieces[0].SrcH = 1;
-  const PaintError e = FillPieces(canvas, cells, pieces, 128, false);
+  const PaintError e = FillPieces(canvas, cells, pieces, 128, PicturePieces::kNone);
   EXPECT_FALSE(e.Occurred);
   EXPECT_EQ(pieces[0].CenterX, 10);  // (5 + 5 + 15 + 15) / 2 / 2
   EXPECT_EQ(pieces[0].CenterY, 15);
@@ -71,7 +71,7 @@ TEST(MaskPaint, FillUsesTheMeanOfTheEdgeEndsWhenAnOutlineCrossesTheSite) {
   std::vector<Piece> blocked(1);
   blocked[0].CenterX = 20, blocked[0].CenterY = 5;
   cells[0].EdgeCount = 0;
-  const PaintError b = FillPieces(canvas, cells, blocked, 128, false);
+  const PaintError b = FillPieces(canvas, cells, blocked, 128, PicturePieces::kNone);
   EXPECT_TRUE(b.Occurred);
   EXPECT_EQ(b.Index, 0);
   EXPECT_EQ(b.X, 20);
@@ -92,7 +92,7 @@ TEST(MaskPaint, LeftoversGoToTheSurroundingPiece) {
   pieces[0].SrcH = 20;
   pieces[1].MaskId = 150, pieces[1].SrcX = 10, pieces[1].SrcY = 0, pieces[1].SrcW = 10,
   pieces[1].SrcH = 20;
-  ClaimLeftovers(canvas, s, pieces, 128, false);
+  ClaimLeftovers(canvas, s, pieces, 128, PicturePieces::kNone);
   EXPECT_EQ(GetPixel(canvas, 4, 4), a);
   for (int y = 5; y < 8; ++y) {
     for (int x = 12; x < 15; ++x) EXPECT_EQ(GetPixel(canvas, x, y), b);

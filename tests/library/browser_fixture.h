@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
 #include "app/platform/message_box.h"
+#include "app/platform/object_names.h"
 #include "core/jigsaw_state.h"
 #include "library/browser.h"
 
@@ -38,6 +43,17 @@ class BrowserFolder {
  private:
   std::string dir_;
 };
+
+// A part of a window by its name, as a user finds it on screen; the test stops without one.
+template <typename T>
+T* Part(const QObject& window, const char* name) {
+  T* part = Child<T>(&window, name);
+  if (part == nullptr) {
+    ADD_FAILURE() << "no part named " << name;
+    std::abort();
+  }
+  return part;
+}
 
 QListWidgetItem* FindItem(QListWidget* list, const std::string& caption);
 // A click on an item as the user makes it.

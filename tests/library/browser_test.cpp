@@ -15,6 +15,7 @@ using test::BrowserFolder;
 using test::ClickItem;
 using test::FillThumbnails;
 using test::FindItem;
+using test::Part;
 
 std::vector<std::string> Captions(const QListWidget* list) {
   std::vector<std::string> out;
@@ -39,16 +40,16 @@ JigsawState SavedState(int level, int pieces) {
 TEST(Browser, AnEmptyFolderShowsNothingAndCannotOpen) {
   BrowserFolder folder;
   auto b = folder.Open(BrowserModes::kOpen);
-  EXPECT_EQ(b->LV_Jigs->count(), 0);
-  EXPECT_EQ(b->LV_Games->count(), 0);
-  EXPECT_EQ(b->PC_Pages->currentIndex(), 0);
-  EXPECT_FALSE(b->B_Ok->isEnabled());
-  EXPECT_EQ(b->Records.SelectionKind, 0);
-  EXPECT_TRUE(b->TS_Level->I_Thumb->isHidden());
-  EXPECT_TRUE(b->TS_Level->GB_PieceSize->isHidden());
-  EXPECT_FALSE(b->TS_Level->SB_PieceSize->isEnabled());
+  EXPECT_EQ(Part<QListWidget>(*b, "LV_Jigs")->count(), 0);
+  EXPECT_EQ(Part<QListWidget>(*b, "LV_Games")->count(), 0);
+  EXPECT_EQ(Part<QTabWidget>(*b, "PC_Pages")->currentIndex(), 0);
+  EXPECT_FALSE(Part<QPushButton>(*b, "B_Ok")->isEnabled());
+  EXPECT_EQ(b->Records.SelectionKind, SelectedFile::kNothing);
+  EXPECT_TRUE(Part<QLabel>(*b, "I_Thumb")->isHidden());
+  EXPECT_TRUE(Part<QGroupBox>(*b, "GB_PieceSize")->isHidden());
+  EXPECT_FALSE(Part<QSlider>(*b, "SB_PieceSize")->isEnabled());
   EXPECT_EQ(b->windowTitle(), "Open Jigsaw");
-  EXPECT_EQ(b->B_Ok->text(), "Next >");
+  EXPECT_EQ(Part<QPushButton>(*b, "B_Ok")->text(), "Next >");
 }
 
 TEST(Browser, ListsBothKindsInAnyCaseAndSelectsTheFirstJigsaw) {
@@ -60,19 +61,21 @@ TEST(Browser, ListsBothKindsInAnyCaseAndSelectsTheFirstJigsaw) {
   folder.WriteSavedGame("autosaved.sv1", SavedState(3, 4));
   folder.WriteBytes("notes.txt", "not a jigsaw");
   auto b = folder.Open(BrowserModes::kOpen);
-  EXPECT_EQ(Captions(b->LV_Jigs), (std::vector<std::string>{"Alpha", "beta", "gamma"}));
-  EXPECT_EQ(Captions(b->LV_Games), (std::vector<std::string>{"autosaved", "Zed"}));
-  EXPECT_EQ(b->LV_Jigs->currentRow(), 0);
-  EXPECT_EQ(b->E_FileName->text(), "Alpha.ast");
+  EXPECT_EQ(Captions(Part<QListWidget>(*b, "LV_Jigs")),
+            (std::vector<std::string>{"Alpha", "beta", "gamma"}));
+  EXPECT_EQ(Captions(Part<QListWidget>(*b, "LV_Games")),
+            (std::vector<std::string>{"autosaved", "Zed"}));
+  EXPECT_EQ(Part<QListWidget>(*b, "LV_Jigs")->currentRow(), 0);
+  EXPECT_EQ(Part<QLineEdit>(*b, "E_FileName")->text(), "Alpha.ast");
   // The box has the list's extension; the file "Alpha.AST" is still the one read.
-  EXPECT_EQ(b->Records.SelectionKind, 1);
-  EXPECT_EQ(b->TS_Level->P_Thumb->title(), "Alpha");
-  EXPECT_EQ(b->PC_Pages->currentIndex(), 0);
-  EXPECT_EQ(b->B_Ok->text(), "Next >");
-  EXPECT_TRUE(b->E_FileName->isHidden());
-  EXPECT_TRUE(b->PC_Pages->isTabVisible(0));
-  EXPECT_TRUE(b->PC_Pages->isTabVisible(2));
-  EXPECT_TRUE(b->B_Extra->isHidden());
+  EXPECT_EQ(b->Records.SelectionKind, SelectedFile::kJigsaw);
+  EXPECT_EQ(Part<QGroupBox>(*b, "P_Thumb")->title(), "Alpha");
+  EXPECT_EQ(Part<QTabWidget>(*b, "PC_Pages")->currentIndex(), 0);
+  EXPECT_EQ(Part<QPushButton>(*b, "B_Ok")->text(), "Next >");
+  EXPECT_TRUE(Part<QLineEdit>(*b, "E_FileName")->isHidden());
+  EXPECT_TRUE(Part<QTabWidget>(*b, "PC_Pages")->isTabVisible(0));
+  EXPECT_TRUE(Part<QTabWidget>(*b, "PC_Pages")->isTabVisible(2));
+  EXPECT_TRUE(Part<QPushButton>(*b, "B_Extra")->isHidden());
 }
 
 TEST(Browser, ThumbnailsComeFromPreviewsOncePerNameWithTheMarkOnSavedGames) {
@@ -87,8 +90,9 @@ TEST(Browser, ThumbnailsComeFromPreviewsOncePerNameWithTheMarkOnSavedGames) {
   const int sunset = cache.Find("sunset.ast");
   ASSERT_GT(sunset, 0);
   EXPECT_EQ(cache.Name(sunset), "sunset.ast");
-  EXPECT_EQ(FindItem(b->LV_Jigs, "Sunset")->data(Qt::UserRole).toInt(), sunset);
-  EXPECT_EQ(FindItem(b->LV_Jigs, "broken")->data(Qt::UserRole).toInt(), 0);
+  EXPECT_EQ(FindItem(Part<QListWidget>(*b, "LV_Jigs"), "Sunset")->data(Qt::UserRole).toInt(),
+            sunset);
+  EXPECT_EQ(FindItem(Part<QListWidget>(*b, "LV_Jigs"), "broken")->data(Qt::UserRole).toInt(), 0);
   // 200 x 150 preview scaled to 150 x 112: red all over, no mark.
   EXPECT_EQ(GetPixel(cache.Picture(sunset), 0, 0), RGB(200, 0, 0));
   const int game = cache.Find("game.sv1");
@@ -105,7 +109,8 @@ TEST(Browser, ThumbnailsComeFromPreviewsOncePerNameWithTheMarkOnSavedGames) {
   b->FillLists();
   FillThumbnails(*b);
   EXPECT_EQ(cache.Count(), 3);
-  EXPECT_EQ(FindItem(b->LV_Jigs, "SUNSET")->data(Qt::UserRole).toInt(), sunset);
+  EXPECT_EQ(FindItem(Part<QListWidget>(*b, "LV_Jigs"), "SUNSET")->data(Qt::UserRole).toInt(),
+            sunset);
   EXPECT_EQ(GetPixel(cache.Picture(sunset), 0, 0), RGB(200, 0, 0));
 }
 
@@ -114,9 +119,10 @@ TEST(Browser, TheTimerFillsThumbnailsWhileTheWindowIsOpen) {
   for (int i = 0; i < 12; ++i) folder.WriteJigsaw("j" + std::to_string(i) + ".ast", 320, 240);
   folder.WriteSavedGame("g.sv1", SavedState(3, 4));
   auto b = folder.Open(BrowserModes::kOpen);
-  EXPECT_TRUE(b->T_AddItem->isActive());
+  EXPECT_TRUE(Part<QTimer>(*b, "T_AddItem")->isActive());
   auto allShown = [&] {
-    for (QListWidget* list : {b->LV_Jigs, b->LV_Games}) {
+    for (QListWidget* list :
+         {Part<QListWidget>(*b, "LV_Jigs"), Part<QListWidget>(*b, "LV_Games")}) {
       for (int i = 0; i < list->count(); ++i) {
         if (list->item(i)->data(Qt::UserRole).toInt() == 0) return false;
       }
@@ -124,9 +130,9 @@ TEST(Browser, TheTimerFillsThumbnailsWhileTheWindowIsOpen) {
     return true;
   };
   EXPECT_TRUE(QTest::qWaitFor(allShown, 10000));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !b->T_AddItem->isActive(); }, 1000));
-  b->B_Cancel->click();
-  EXPECT_FALSE(b->T_AddItem->isActive());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Part<QTimer>(*b, "T_AddItem")->isActive(); }, 1000));
+  Part<QPushButton>(*b, "B_Cancel")->click();
+  EXPECT_FALSE(Part<QTimer>(*b, "T_AddItem")->isActive());
 }
 
 TEST(Browser, PreselectingTheAutomaticSaveOpensTheSavedGamesPageOnIt) {
@@ -136,16 +142,16 @@ TEST(Browser, PreselectingTheAutomaticSaveOpensTheSavedGamesPageOnIt) {
     folder.WriteSavedGame(name, SavedState(4, 6));
   }
   auto b = folder.Open(BrowserModes::kOpen, folder.Names.AutoSaveFile);
-  EXPECT_EQ(b->PC_Pages->currentIndex(), 1);
-  ASSERT_NE(b->LV_Games->currentItem(), nullptr);
-  EXPECT_EQ(b->LV_Games->currentItem()->text(), "autosaved");
-  EXPECT_TRUE(b->LV_Games->currentItem()->isSelected());
-  EXPECT_TRUE(b->LV_Jigs->selectedItems().isEmpty());
-  EXPECT_EQ(b->E_FileName->text(), "autosaved.sv1");
+  EXPECT_EQ(Part<QTabWidget>(*b, "PC_Pages")->currentIndex(), 1);
+  ASSERT_NE(Part<QListWidget>(*b, "LV_Games")->currentItem(), nullptr);
+  EXPECT_EQ(Part<QListWidget>(*b, "LV_Games")->currentItem()->text(), "autosaved");
+  EXPECT_TRUE(Part<QListWidget>(*b, "LV_Games")->currentItem()->isSelected());
+  EXPECT_TRUE(Part<QListWidget>(*b, "LV_Jigs")->selectedItems().isEmpty());
+  EXPECT_EQ(Part<QLineEdit>(*b, "E_FileName")->text(), "autosaved.sv1");
   EXPECT_TRUE(b->SelectedPath.empty());
-  EXPECT_EQ(b->Records.SelectionKind, 2);
-  EXPECT_EQ(b->B_Ok->text(), "Open");
-  EXPECT_TRUE(b->B_Ok->isEnabled());
+  EXPECT_EQ(b->Records.SelectionKind, SelectedFile::kSavedGame);
+  EXPECT_EQ(Part<QPushButton>(*b, "B_Ok")->text(), "Open");
+  EXPECT_TRUE(Part<QPushButton>(*b, "B_Ok")->isEnabled());
 }
 
 TEST(Browser, AJigsawPreselectedDuringAGameOpensOnTheLevelPage) {
@@ -154,51 +160,52 @@ TEST(Browser, AJigsawPreselectedDuringAGameOpensOnTheLevelPage) {
   folder.WriteJigsaw("b.ast", 640, 480);
   folder.Flags.JigLoaded = true;
   auto b = folder.Open(BrowserModes::kOpen, folder.Names.JigsawsDir + "b.ast");
-  EXPECT_EQ(b->PC_Pages->currentIndex(), 2);
-  EXPECT_EQ(b->B_Ok->text(), "Open");
-  EXPECT_EQ(b->LV_Jigs->currentItem()->text(), "b");
+  EXPECT_EQ(Part<QTabWidget>(*b, "PC_Pages")->currentIndex(), 2);
+  EXPECT_EQ(Part<QPushButton>(*b, "B_Ok")->text(), "Open");
+  EXPECT_EQ(Part<QListWidget>(*b, "LV_Jigs")->currentItem()->text(), "b");
   EXPECT_EQ(b->Records.BrowserSelection.ImageW, 640);
-  EXPECT_TRUE(b->TS_Level->SB_PieceSize->isEnabled());
+  EXPECT_TRUE(Part<QSlider>(*b, "SB_PieceSize")->isEnabled());
   // Without a game in play the same preselection stays on the jigsaws page.
   folder.Flags.JigLoaded = false;
   auto fresh = folder.Open(BrowserModes::kOpen, folder.Names.JigsawsDir + "b.ast");
-  EXPECT_EQ(fresh->PC_Pages->currentIndex(), 0);
-  EXPECT_EQ(fresh->LV_Jigs->currentItem()->text(), "b");
+  EXPECT_EQ(Part<QTabWidget>(*fresh, "PC_Pages")->currentIndex(), 0);
+  EXPECT_EQ(Part<QListWidget>(*fresh, "LV_Jigs")->currentItem()->text(), "b");
 }
 
 TEST(Browser, ASavedGameShowsItsOwnChoicesGreyedAndUnchangeable) {
   BrowserFolder folder;
   folder.WriteSavedGame("old.sv1", SavedState(9, 48));
   auto b = folder.Open(BrowserModes::kOpen, folder.Names.JigsawsDir + "old.sv1");
-  ASSERT_EQ(b->Records.SelectionKind, 2);
-  LevelPage& page = *b->TS_Level;
-  EXPECT_EQ(page.SB_PieceSize->value(), 9);
+  ASSERT_EQ(b->Records.SelectionKind, SelectedFile::kSavedGame);
+  const LevelPage& page = *Part<LevelPage>(*b, "TS_Level");
+  EXPECT_EQ(Part<QSlider>(page, "SB_PieceSize")->value(), 9);
   EXPECT_EQ(page.ChosenShape(), 2);
-  EXPECT_TRUE(page.ShapePictures[2]->Chosen());
-  EXPECT_TRUE(page.BorderPictures[1]->Chosen());
-  EXPECT_TRUE(page.MixPictures[1]->Chosen());
-  EXPECT_TRUE(page.P_Rotation->On());
-  EXPECT_TRUE(page.P_FitToScreen->On());
-  EXPECT_EQ(page.GB_PieceSize->title(), "48 pieces");
-  EXPECT_EQ(page.GB_Shapes->title(), "Curl shapes");
-  EXPECT_EQ(page.GB_Borders->title(), "Border");
-  EXPECT_EQ(page.GB_Mix->title(), "Spread out");
-  EXPECT_EQ(page.P_Thumb->title(), "old");
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{page.SB_PieceSize, page.GB_Shapes, page.GB_Borders,
-                                       page.GB_Mix, page.P_Rotation, page.P_FitToScreen}) {
+  EXPECT_TRUE(Part<ChoicePicture>(page, "I_Shape2")->Chosen());
+  EXPECT_TRUE(Part<ChoicePicture>(page, "I_Border1")->Chosen());
+  EXPECT_TRUE(Part<ChoicePicture>(page, "I_Mix1")->Chosen());
+  EXPECT_TRUE(Part<TogglePanel>(page, "P_Rotation")->On());
+  EXPECT_TRUE(Part<TogglePanel>(page, "P_FitToScreen")->On());
+  EXPECT_EQ(Part<QGroupBox>(page, "GB_PieceSize")->title(), "48 pieces");
+  EXPECT_EQ(Part<QGroupBox>(page, "GB_Shapes")->title(), "Curl shapes");
+  EXPECT_EQ(Part<QGroupBox>(page, "GB_Borders")->title(), "Border");
+  EXPECT_EQ(Part<QGroupBox>(page, "GB_Mix")->title(), "Spread out");
+  EXPECT_EQ(Part<QGroupBox>(page, "P_Thumb")->title(), "old");
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           Part<QSlider>(page, "SB_PieceSize"), Part<QGroupBox>(page, "GB_Shapes"),
+           Part<QGroupBox>(page, "GB_Borders"), Part<QGroupBox>(page, "GB_Mix"),
+           Part<TogglePanel>(page, "P_Rotation"), Part<TogglePanel>(page, "P_FitToScreen")}) {
     EXPECT_FALSE(w->isEnabled());
   }
   // Neither a moved slider nor a click changes either record.
   const JigsawState selection = b->Records.BrowserSelection;
   const JigsawState defaults = b->Records.NewGameDefaults;
-  b->PC_Pages->setCurrentIndex(2);
-  page.SB_PieceSize->setValue(2);
-  QTest::mouseClick(page.ShapePictures[0], Qt::LeftButton);
-  QTest::mouseClick(page.P_Rotation, Qt::LeftButton);
+  Part<QTabWidget>(*b, "PC_Pages")->setCurrentIndex(2);
+  Part<QSlider>(page, "SB_PieceSize")->setValue(2);
+  QTest::mouseClick(Part<ChoicePicture>(page, "I_Shape0"), Qt::LeftButton);
+  QTest::mouseClick(Part<TogglePanel>(page, "P_Rotation"), Qt::LeftButton);
   EXPECT_EQ(b->Records.BrowserSelection, selection);
   EXPECT_EQ(b->Records.NewGameDefaults, defaults);
-  EXPECT_TRUE(page.P_Rotation->On());
+  EXPECT_TRUE(Part<TogglePanel>(page, "P_Rotation")->On());
 }
 
 TEST(Browser, AJigsawAfterASavedGameGetsTheUsersLastChoices) {
@@ -211,14 +218,14 @@ TEST(Browser, AJigsawAfterASavedGameGetsTheUsersLastChoices) {
   defaults.ShapeStyle = ShapeKind::kModern;
   defaults.BorderStyle = BorderKind::kNone;
   defaults.Rotate = 0;
-  b->PC_Pages->setCurrentIndex(1);
-  ClickItem(b->LV_Games, "old");
-  EXPECT_EQ(b->Records.SelectionKind, 2);
-  EXPECT_EQ(b->TS_Level->SB_PieceSize->value(), 9);
-  b->PC_Pages->setCurrentIndex(0);
-  ClickItem(b->LV_Jigs, "pic");
-  EXPECT_TRUE(b->LV_Games->selectedItems().isEmpty());
-  EXPECT_EQ(b->Records.SelectionKind, 1);
+  Part<QTabWidget>(*b, "PC_Pages")->setCurrentIndex(1);
+  ClickItem(Part<QListWidget>(*b, "LV_Games"), "old");
+  EXPECT_EQ(b->Records.SelectionKind, SelectedFile::kSavedGame);
+  EXPECT_EQ(Part<QSlider>(*b, "SB_PieceSize")->value(), 9);
+  Part<QTabWidget>(*b, "PC_Pages")->setCurrentIndex(0);
+  ClickItem(Part<QListWidget>(*b, "LV_Jigs"), "pic");
+  EXPECT_TRUE(Part<QListWidget>(*b, "LV_Games")->selectedItems().isEmpty());
+  EXPECT_EQ(b->Records.SelectionKind, SelectedFile::kJigsaw);
   const JigsawState& s = b->Records.BrowserSelection;
   EXPECT_EQ(s.Level, 7);
   EXPECT_EQ(s.ShapeStyle, ShapeKind::kModern);
@@ -226,52 +233,53 @@ TEST(Browser, AJigsawAfterASavedGameGetsTheUsersLastChoices) {
   EXPECT_EQ(s.Rotate, 0);
   EXPECT_EQ(s.ImageW, 800);
   EXPECT_EQ(s.TotalTileNum, (800 / 48) * (600 / 48));  // level 7: tile 48
-  EXPECT_EQ(b->TS_Level->SB_PieceSize->value(), 7);
-  EXPECT_FALSE(b->TS_Level->P_Rotation->On());
-  EXPECT_TRUE(b->TS_Level->SB_PieceSize->isEnabled());
-  EXPECT_EQ(b->B_Ok->text(), "Next >");
+  EXPECT_EQ(Part<QSlider>(*b, "SB_PieceSize")->value(), 7);
+  EXPECT_FALSE(Part<TogglePanel>(*b, "P_Rotation")->On());
+  EXPECT_TRUE(Part<QSlider>(*b, "SB_PieceSize")->isEnabled());
+  EXPECT_EQ(Part<QPushButton>(*b, "B_Ok")->text(), "Next >");
 }
 
 TEST(Browser, EveryChoiceGoesIntoBothRecordsAndTheCountFollows) {
   BrowserFolder folder;
   folder.WriteJigsaw("small.ast", 400, 300);
   auto b = folder.Open(BrowserModes::kOpen);
-  ASSERT_EQ(b->Records.SelectionKind, 1);
-  b->PC_Pages->setCurrentIndex(2);
-  LevelPage& page = *b->TS_Level;
+  ASSERT_EQ(b->Records.SelectionKind, SelectedFile::kJigsaw);
+  Part<QTabWidget>(*b, "PC_Pages")->setCurrentIndex(2);
+  const LevelPage& page = *Part<LevelPage>(*b, "TS_Level");
   const JigsawState& sel = b->Records.BrowserSelection;
   const JigsawState& def = b->Records.NewGameDefaults;
-  page.SB_PieceSize->setValue(0);
+  Part<QSlider>(page, "SB_PieceSize")->setValue(0);
   EXPECT_EQ(sel.Level, 0);
   EXPECT_EQ(def.Level, 0);
   EXPECT_EQ(sel.TotalTileNum, 300);
-  EXPECT_EQ(page.GB_PieceSize->title(), "300 pieces");
-  QTest::mouseClick(page.BorderPictures[1], Qt::LeftButton);
+  EXPECT_EQ(Part<QGroupBox>(page, "GB_PieceSize")->title(), "300 pieces");
+  QTest::mouseClick(Part<ChoicePicture>(page, "I_Border1"), Qt::LeftButton);
   EXPECT_EQ(sel.BorderStyle, BorderKind::kFrame);
   EXPECT_EQ(def.BorderStyle, BorderKind::kFrame);
   EXPECT_EQ(sel.TotalTileNum, 234);
-  EXPECT_EQ(page.GB_PieceSize->title(), "234 pieces");
-  EXPECT_EQ(page.GB_Borders->title(), "Border");
-  EXPECT_TRUE(page.BorderPictures[1]->Chosen());
-  EXPECT_FALSE(page.BorderPictures[0]->Chosen());
-  QTest::mouseClick(page.ShapePictures[3], Qt::LeftButton);
+  EXPECT_EQ(Part<QGroupBox>(page, "GB_PieceSize")->title(), "234 pieces");
+  EXPECT_EQ(Part<QGroupBox>(page, "GB_Borders")->title(), "Border");
+  EXPECT_TRUE(Part<ChoicePicture>(page, "I_Border1")->Chosen());
+  EXPECT_FALSE(Part<ChoicePicture>(page, "I_Border0")->Chosen());
+  QTest::mouseClick(Part<ChoicePicture>(page, "I_Shape3"), Qt::LeftButton);
   EXPECT_EQ(sel.ShapeStyle, ShapeKind::kArtistic);
   EXPECT_EQ(def.ShapeStyle, ShapeKind::kArtistic);
-  EXPECT_EQ(page.GB_Shapes->title(), "Artistic shapes");
-  QTest::mouseClick(page.MixPictures[1], Qt::LeftButton);
+  EXPECT_EQ(Part<QGroupBox>(page, "GB_Shapes")->title(), "Artistic shapes");
+  QTest::mouseClick(Part<ChoicePicture>(page, "I_Mix1"), Qt::LeftButton);
   EXPECT_EQ(sel.SpreadOut, 1);
   EXPECT_EQ(def.SpreadOut, 1);
-  EXPECT_EQ(page.GB_Mix->title(), "Spread out");
-  QTest::mouseClick(page.P_Rotation, Qt::LeftButton);
+  EXPECT_EQ(Part<QGroupBox>(page, "GB_Mix")->title(), "Spread out");
+  QTest::mouseClick(Part<TogglePanel>(page, "P_Rotation"), Qt::LeftButton);
   EXPECT_EQ(sel.Rotate, 1);
   EXPECT_EQ(def.Rotate, 1);
-  QTest::mouseClick(page.P_Rotation, Qt::LeftButton);
+  QTest::mouseClick(Part<TogglePanel>(page, "P_Rotation"), Qt::LeftButton);
   EXPECT_EQ(def.Rotate, 0);
   // Fit to screen counts the pieces of the fitted size.
   b->FitArea = QSize(200, 150);
-  ClickItem(b->LV_Jigs, "small");  // the fit area is taken when the jigsaw is read
-  b->PC_Pages->setCurrentIndex(2);
-  QTest::mouseClick(page.P_FitToScreen, Qt::LeftButton);
+  ClickItem(Part<QListWidget>(*b, "LV_Jigs"),
+            "small");  // the fit area is taken when the jigsaw is read
+  Part<QTabWidget>(*b, "PC_Pages")->setCurrentIndex(2);
+  QTest::mouseClick(Part<TogglePanel>(page, "P_FitToScreen"), Qt::LeftButton);
   EXPECT_EQ(sel.FitToScreen, 1);
   EXPECT_EQ(def.FitToScreen, 1);
   EXPECT_EQ(sel.FitW, 200);
@@ -285,17 +293,17 @@ TEST(Browser, AGameOf32768PiecesCannotBeStarted) {
   folder.Answer = MsgResult::kOk;
   auto b = folder.Open(BrowserModes::kOpen);
   b->Records.NewGameDefaults.Level = 0;
-  ClickItem(b->LV_Jigs, "a_limit");
+  ClickItem(Part<QListWidget>(*b, "LV_Jigs"), "a_limit");
   EXPECT_EQ(b->Records.BrowserSelection.TotalTileNum, 32767);
-  EXPECT_TRUE(b->B_Ok->isEnabled());
-  ClickItem(b->LV_Jigs, "b_over");
+  EXPECT_TRUE(Part<QPushButton>(*b, "B_Ok")->isEnabled());
+  ClickItem(Part<QListWidget>(*b, "LV_Jigs"), "b_over");
   EXPECT_EQ(b->Records.BrowserSelection.TotalTileNum, 32768);
-  EXPECT_FALSE(b->B_Ok->isEnabled());
-  b->PC_Pages->setCurrentIndex(2);
-  b->TS_Level->SB_PieceSize->setValue(1);
-  EXPECT_TRUE(b->B_Ok->isEnabled());
-  b->TS_Level->SB_PieceSize->setValue(0);
-  EXPECT_FALSE(b->B_Ok->isEnabled());
+  EXPECT_FALSE(Part<QPushButton>(*b, "B_Ok")->isEnabled());
+  Part<QTabWidget>(*b, "PC_Pages")->setCurrentIndex(2);
+  Part<QSlider>(*b, "SB_PieceSize")->setValue(1);
+  EXPECT_TRUE(Part<QPushButton>(*b, "B_Ok")->isEnabled());
+  Part<QSlider>(*b, "SB_PieceSize")->setValue(0);
+  EXPECT_FALSE(Part<QPushButton>(*b, "B_Ok")->isEnabled());
 }
 
 TEST(Browser, OkTakesAJigsawThroughTheLevelPageAndASavedGameStraightOut) {
@@ -306,21 +314,21 @@ TEST(Browser, OkTakesAJigsawThroughTheLevelPageAndASavedGameStraightOut) {
     auto b = folder.Open(BrowserModes::kOpen);
     QSignalSpy accepted(b.get(), &QDialog::accepted);
     b->OkClicked();
-    EXPECT_EQ(b->PC_Pages->currentIndex(), 2);
-    EXPECT_EQ(b->B_Ok->text(), "Open");
+    EXPECT_EQ(Part<QTabWidget>(*b, "PC_Pages")->currentIndex(), 2);
+    EXPECT_EQ(Part<QPushButton>(*b, "B_Ok")->text(), "Open");
     EXPECT_EQ(accepted.count(), 0);
     b->OkClicked();
     EXPECT_EQ(accepted.count(), 1);
     EXPECT_EQ(b->SelectedPath, folder.Names.JigsawsDir + "pic.ast");
-    EXPECT_EQ(b->Records.SelectionKind, 1);
+    EXPECT_EQ(b->Records.SelectionKind, SelectedFile::kJigsaw);
     EXPECT_EQ(b->PreviewBuffer.Width, 200);
   }
   {
     auto b = folder.Open(BrowserModes::kOpen);
     QSignalSpy accepted(b.get(), &QDialog::accepted);
-    b->PC_Pages->setCurrentIndex(1);
-    ClickItem(b->LV_Games, "game");
-    QTest::keyClick(b->LV_Games, Qt::Key_Return);
+    Part<QTabWidget>(*b, "PC_Pages")->setCurrentIndex(1);
+    ClickItem(Part<QListWidget>(*b, "LV_Games"), "game");
+    QTest::keyClick(Part<QListWidget>(*b, "LV_Games"), Qt::Key_Return);
     EXPECT_EQ(accepted.count(), 1);
     EXPECT_EQ(b->SelectedPath, folder.Names.JigsawsDir + "game.sv1");
     EXPECT_EQ(b->Records.BrowserSelection.TotalTileNum, 12);
@@ -338,8 +346,8 @@ TEST(Browser, AFileThatVanishedBeforeOkIsReported) {
   b->OkClicked();
   EXPECT_EQ(accepted.count(), 0);
   EXPECT_EQ(folder.Messages, std::vector<std::string>{"Cannot find the file \"gone.ast\"."});
-  EXPECT_FALSE(b->B_Ok->isEnabled());
-  EXPECT_TRUE(b->TS_Level->I_Thumb->isHidden());
+  EXPECT_FALSE(Part<QPushButton>(*b, "B_Ok")->isEnabled());
+  EXPECT_TRUE(Part<QLabel>(*b, "I_Thumb")->isHidden());
 }
 
 TEST(Browser, AnUnreadableFileShowsTheNoticeAndCannotBeOpened) {
@@ -347,16 +355,16 @@ TEST(Browser, AnUnreadableFileShowsTheNoticeAndCannotBeOpened) {
   folder.WriteJigsaw("fine.ast", 640, 480);
   folder.WriteBytes("junk.ast", std::string(300, 'x'));
   auto b = folder.Open(BrowserModes::kOpen);
-  EXPECT_TRUE(b->B_Ok->isEnabled());
-  ClickItem(b->LV_Jigs, "junk");
-  LevelPage& page = *b->TS_Level;
-  EXPECT_FALSE(page.L_Comment->isHidden());
-  EXPECT_EQ(page.L_Comment->text(), "Invalid Jigsaw");
-  EXPECT_TRUE(page.I_Thumb->isHidden());
-  EXPECT_TRUE(page.GB_PieceSize->isHidden());
-  EXPECT_FALSE(page.SB_PieceSize->isEnabled());
-  EXPECT_FALSE(b->B_Ok->isEnabled());
-  EXPECT_EQ(b->Records.SelectionKind, 0);
+  EXPECT_TRUE(Part<QPushButton>(*b, "B_Ok")->isEnabled());
+  ClickItem(Part<QListWidget>(*b, "LV_Jigs"), "junk");
+  const LevelPage& page = *Part<LevelPage>(*b, "TS_Level");
+  EXPECT_FALSE(Part<QLabel>(page, "L_Comment")->isHidden());
+  EXPECT_EQ(Part<QLabel>(page, "L_Comment")->text(), "Invalid Jigsaw");
+  EXPECT_TRUE(Part<QLabel>(page, "I_Thumb")->isHidden());
+  EXPECT_TRUE(Part<QGroupBox>(page, "GB_PieceSize")->isHidden());
+  EXPECT_FALSE(Part<QSlider>(page, "SB_PieceSize")->isEnabled());
+  EXPECT_FALSE(Part<QPushButton>(*b, "B_Ok")->isEnabled());
+  EXPECT_EQ(b->Records.SelectionKind, SelectedFile::kNothing);
 }
 
 TEST(Browser, SaveModeReducesTheNameAndRefusesBadOnes) {
@@ -375,7 +383,7 @@ TEST(Browser, SaveModeReducesTheNameAndRefusesBadOnes) {
     BrowserFolder folder;
     auto b = folder.Open(BrowserModes::kSave);
     QSignalSpy accepted(b.get(), &QDialog::accepted);
-    b->E_FileName->setText(c.typed);
+    Part<QLineEdit>(*b, "E_FileName")->setText(c.typed);
     b->OkClicked();
     if (*c.message == '\0') {
       EXPECT_TRUE(folder.Messages.empty()) << c.typed;
@@ -399,19 +407,20 @@ TEST(Browser, SaveModeAsksBeforeOverwriting) {
   b->BrowserMode = BrowserModes::kSave;
   b->CurrentGame = {77, &infoThumb};
   b->show();
-  EXPECT_EQ(b->TS_Level->GB_PieceSize->title(), "77 pieces");
+  EXPECT_EQ(Part<QGroupBox>(*b, "GB_PieceSize")->title(), "77 pieces");
   EXPECT_EQ(b->PreviewBuffer.Width, 100);
   EXPECT_EQ(b->windowTitle(), "Save Game");
-  EXPECT_EQ(b->B_Ok->text(), "Save");
-  EXPECT_EQ(b->E_FileName->text(), "pic");  // the current jigsaw's name
-  EXPECT_FALSE(b->E_FileName->isHidden());
-  EXPECT_FALSE(b->PC_Pages->isTabVisible(0));
-  EXPECT_FALSE(b->PC_Pages->isTabVisible(2));
-  EXPECT_EQ(b->LV_Jigs->count(), 0);
+  EXPECT_EQ(Part<QPushButton>(*b, "B_Ok")->text(), "Save");
+  EXPECT_EQ(Part<QLineEdit>(*b, "E_FileName")->text(), "pic");  // the current jigsaw's name
+  EXPECT_FALSE(Part<QLineEdit>(*b, "E_FileName")->isHidden());
+  EXPECT_FALSE(Part<QTabWidget>(*b, "PC_Pages")->isTabVisible(0));
+  EXPECT_FALSE(Part<QTabWidget>(*b, "PC_Pages")->isTabVisible(2));
+  EXPECT_EQ(Part<QListWidget>(*b, "LV_Jigs")->count(), 0);
   QSignalSpy accepted(b.get(), &QDialog::accepted);
-  ClickItem(b->LV_Games, "mine");
-  EXPECT_EQ(b->E_FileName->text(), "mine");  // a save's name is shown without extension
-  EXPECT_EQ(b->B_Ok->text(), "Save");
+  ClickItem(Part<QListWidget>(*b, "LV_Games"), "mine");
+  EXPECT_EQ(Part<QLineEdit>(*b, "E_FileName")->text(),
+            "mine");  // a save's name is shown without extension
+  EXPECT_EQ(Part<QPushButton>(*b, "B_Ok")->text(), "Save");
   folder.Answer = MsgResult::kCancel;
   b->OkClicked();
   EXPECT_EQ(accepted.count(), 0);
@@ -428,25 +437,25 @@ TEST(Browser, DeletingSelectsTheNextItemAndTheLastLeavesNothing) {
   folder.WriteSavedGame("one.sv1", SavedState(3, 4));
   folder.WriteSavedGame("two.sv1", SavedState(5, 9));
   auto b = folder.Open(BrowserModes::kOpen);
-  b->PC_Pages->setCurrentIndex(1);
-  ClickItem(b->LV_Games, "one");
+  Part<QTabWidget>(*b, "PC_Pages")->setCurrentIndex(1);
+  ClickItem(Part<QListWidget>(*b, "LV_Games"), "one");
   folder.Answer = MsgResult::kCancel;
   b->DeleteSelected();
   EXPECT_TRUE(folder.Exists("one.sv1"));
-  EXPECT_EQ(b->LV_Games->count(), 2);
+  EXPECT_EQ(Part<QListWidget>(*b, "LV_Games")->count(), 2);
   folder.Answer = MsgResult::kOk;
-  QTest::keyClick(b->LV_Games, Qt::Key_Delete);
+  QTest::keyClick(Part<QListWidget>(*b, "LV_Games"), Qt::Key_Delete);
   EXPECT_FALSE(folder.Exists("one.sv1"));
-  ASSERT_EQ(Captions(b->LV_Games), std::vector<std::string>{"two"});
-  EXPECT_TRUE(b->LV_Games->item(0)->isSelected());
-  EXPECT_EQ(b->E_FileName->text(), "two.sv1");
+  ASSERT_EQ(Captions(Part<QListWidget>(*b, "LV_Games")), std::vector<std::string>{"two"});
+  EXPECT_TRUE(Part<QListWidget>(*b, "LV_Games")->item(0)->isSelected());
+  EXPECT_EQ(Part<QLineEdit>(*b, "E_FileName")->text(), "two.sv1");
   EXPECT_EQ(b->Records.BrowserSelection.TotalTileNum, 9);
   b->DeleteSelected();
   EXPECT_FALSE(folder.Exists("two.sv1"));
-  EXPECT_EQ(b->LV_Games->count(), 0);
-  EXPECT_TRUE(b->LV_Games->selectedItems().isEmpty());
-  EXPECT_TRUE(b->E_FileName->text().isEmpty());
-  EXPECT_FALSE(b->B_Ok->isEnabled());
+  EXPECT_EQ(Part<QListWidget>(*b, "LV_Games")->count(), 0);
+  EXPECT_TRUE(Part<QListWidget>(*b, "LV_Games")->selectedItems().isEmpty());
+  EXPECT_TRUE(Part<QLineEdit>(*b, "E_FileName")->text().isEmpty());
+  EXPECT_FALSE(Part<QPushButton>(*b, "B_Ok")->isEnabled());
   EXPECT_EQ(folder.Messages,
             (std::vector<std::string>{"Delete \"one\"?", "Delete \"one\"?", "Delete \"two\"?"}));
 }
@@ -460,11 +469,11 @@ TEST(Browser, DeleteAllRemovesEverySavedGameAfterAYes) {
   auto b = folder.Open(BrowserModes::kOpen);
   folder.Answer = MsgResult::kNo;
   b->DeleteAllGames();
-  EXPECT_EQ(b->LV_Games->count(), 3);
+  EXPECT_EQ(Part<QListWidget>(*b, "LV_Games")->count(), 3);
   EXPECT_TRUE(folder.Exists("x.sv1"));
   folder.Answer = MsgResult::kYes;
   b->DeleteAllGames();
-  EXPECT_EQ(b->LV_Games->count(), 0);
+  EXPECT_EQ(Part<QListWidget>(*b, "LV_Games")->count(), 0);
   for (const char* name : {"autosaved.sv1", "Upper.SV1", "x.sv1"})
     EXPECT_FALSE(folder.Exists(name));
   EXPECT_TRUE(folder.Exists("keep.ast"));
@@ -475,22 +484,22 @@ TEST(Browser, MenuItemsNeedASelectionAndDeleteAllNeedsItems) {
   folder.WriteSavedGame("g.sv1", SavedState(3, 4));
   auto b = folder.Open(BrowserModes::kOpen);
   b->UpdateMenus();
-  EXPECT_FALSE(b->PMI_JigsOpen->isEnabled());
-  EXPECT_FALSE(b->PMI_JigsDel->isEnabled());
-  EXPECT_FALSE(b->PMI_GamesOpen->isEnabled());
-  EXPECT_FALSE(b->PMI_GamesDel->isEnabled());
-  EXPECT_TRUE(b->PMI_GamesDelAll->isEnabled());
-  b->PC_Pages->setCurrentIndex(1);
-  ClickItem(b->LV_Games, "g");
+  EXPECT_FALSE(Part<QAction>(*b, "PMI_JigsOpen")->isEnabled());
+  EXPECT_FALSE(Part<QAction>(*b, "PMI_JigsDel")->isEnabled());
+  EXPECT_FALSE(Part<QAction>(*b, "PMI_GamesOpen")->isEnabled());
+  EXPECT_FALSE(Part<QAction>(*b, "PMI_GamesDel")->isEnabled());
+  EXPECT_TRUE(Part<QAction>(*b, "PMI_GamesDelAll")->isEnabled());
+  Part<QTabWidget>(*b, "PC_Pages")->setCurrentIndex(1);
+  ClickItem(Part<QListWidget>(*b, "LV_Games"), "g");
   b->UpdateMenus();
-  EXPECT_TRUE(b->PMI_GamesOpen->isEnabled());
-  EXPECT_TRUE(b->PMI_GamesDel->isEnabled());
-  EXPECT_EQ(b->PMI_GamesDelAll->text(), "Delete &All Saved Games");
+  EXPECT_TRUE(Part<QAction>(*b, "PMI_GamesOpen")->isEnabled());
+  EXPECT_TRUE(Part<QAction>(*b, "PMI_GamesDel")->isEnabled());
+  EXPECT_EQ(Part<QAction>(*b, "PMI_GamesDelAll")->text(), "Delete &All Saved Games");
   folder.Answer = MsgResult::kYes;
-  b->PMI_GamesDelAll->trigger();
+  Part<QAction>(*b, "PMI_GamesDelAll")->trigger();
   b->UpdateMenus();
-  EXPECT_FALSE(b->PMI_GamesDelAll->isEnabled());
-  EXPECT_FALSE(b->PMI_GamesDel->isEnabled());
+  EXPECT_FALSE(Part<QAction>(*b, "PMI_GamesDelAll")->isEnabled());
+  EXPECT_FALSE(Part<QAction>(*b, "PMI_GamesDel")->isEnabled());
 }
 
 TEST(Browser, TheAutomaticSavesThumbnailIsReadAgainOnEveryShowing) {
@@ -514,17 +523,17 @@ TEST(Browser, TheAutomaticSavesThumbnailIsReadAgainOnEveryShowing) {
 TEST(Browser, TextsComeFromTheLanguageFile) {
   BrowserFolder folder;
   auto b = folder.Open(BrowserModes::kOpen);
-  EXPECT_EQ(b->PC_Pages->tabText(0), "Jigsaws");
-  EXPECT_EQ(b->PC_Pages->tabText(1), "Saved Games");
-  EXPECT_EQ(b->PC_Pages->tabText(2), "New Game");
-  EXPECT_EQ(b->B_Cancel->text(), "Cancel");
-  EXPECT_EQ(b->B_Extra->text(), "Extra\nJigsaws");
-  EXPECT_EQ(b->L_FileNameCap->text(), "File name:");
-  EXPECT_EQ(b->PMI_JigsDel->text(), "&Delete");
-  EXPECT_EQ(b->TS_Level->P_Rotation->Text(), "Rotation");
-  EXPECT_EQ(b->TS_Level->P_FitToScreen->Text(), "Fit to screen");
-  EXPECT_EQ(b->TS_Level->ShapePictures[1]->toolTip(), "Modern shapes");
-  EXPECT_EQ(b->TS_Level->MixPictures[0]->toolTip(), "Scatter at random");
+  EXPECT_EQ(Part<QTabWidget>(*b, "PC_Pages")->tabText(0), "Jigsaws");
+  EXPECT_EQ(Part<QTabWidget>(*b, "PC_Pages")->tabText(1), "Saved Games");
+  EXPECT_EQ(Part<QTabWidget>(*b, "PC_Pages")->tabText(2), "New Game");
+  EXPECT_EQ(Part<QPushButton>(*b, "B_Cancel")->text(), "Cancel");
+  EXPECT_EQ(Part<QPushButton>(*b, "B_Extra")->text(), "Extra\nJigsaws");
+  EXPECT_EQ(Part<QLabel>(*b, "L_FileNameCap")->text(), "File name:");
+  EXPECT_EQ(Part<QAction>(*b, "PMI_JigsDel")->text(), "&Delete");
+  EXPECT_EQ(Part<TogglePanel>(*b, "P_Rotation")->Text(), "Rotation");
+  EXPECT_EQ(Part<TogglePanel>(*b, "P_FitToScreen")->Text(), "Fit to screen");
+  EXPECT_EQ(Part<ChoicePicture>(*b, "I_Shape1")->toolTip(), "Modern shapes");
+  EXPECT_EQ(Part<ChoicePicture>(*b, "I_Mix0")->toolTip(), "Scatter at random");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Saved games (".sv1"): the game's parameters, the picture and piece mask as cut, the info
-// text and the play state, so that a game resumes without cutting again.
+// Saved games (".sv1"), as bytes: the game's parameters, the picture and piece mask as cut,
+// the info text and the play state, so that a game resumes without cutting again.
 //
 //   0        "ORVIKSLV1.0" (no zero byte)
 //   11       int32 GameSeed, int32 PlayStateOffset, int32 n (name length + 1, at most 256)
@@ -7,8 +7,8 @@
 //   143 + n  blocks: preview (BMP), picture (BMP), piece mask (BMP), info text
 //   PlayStateOffset: board size, colours, play controls, the pieces, the four pockets
 //
-// Saving the same game (same GameSeed) to the same file again rewrites only the play state,
-// whose size is fixed for a game.
+// The play state's size is fixed for a game, which lets a later save of the same game rewrite
+// it alone (see game_save.h). This unit only turns records into bytes and back.
 #pragma once
 
 #include <array>
@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "app/formats/blocks.h"
-#include "core/engine_host.h"
 #include "core/jigsaw_state.h"
 #include "core/piece.h"
 #include "core/play_controls.h"
@@ -31,6 +30,12 @@ namespace orvik {
 inline constexpr char kSavedGameMagic[11] = {'O', 'R', 'V', 'I', 'K', 'S', 'L', 'V', '1', '.', '0'};
 inline constexpr char kSaveExt[] = ".sv1";
 inline constexpr int32_t kMaxJigNameLength = 255;
+
+// The fixed start of the file.
+inline constexpr size_t kSeedOffset = 11;
+inline constexpr size_t kPlayStateOffsetOffset = 15;
+inline constexpr size_t kNameLengthOffset = 19;
+inline constexpr size_t kSavedHeaderFixedSize = 23;
 
 // A pocket window as the play state keeps it.
 struct PocketRecord {
@@ -58,7 +63,15 @@ struct PlayState {
 
 // Bytes of the play-state section of a game with this many pieces.
 int64_t PlayStateSize(int32_t totalTileNum);
+
+// The play state and the pieces it carries, and back. The bytes must be exactly
+// PlayStateSize(pieceCount) long; a shorter run gives kTruncated.
 Bytes WritePlayState(const PlayState& play, std::span<const Piece> pieces);
+struct PlayStateRecord {
+  PlayState Play;
+  std::vector<Piece> Pieces;
+};
+Result<PlayStateRecord> ReadPlayState(std::span<const uint8_t> bytes, int32_t pieceCount);
 
 // Everything a save writes, borrowed from the game in play.
 struct GameToSave {
@@ -74,24 +87,14 @@ struct GameToSave {
 
 Bytes EncodeSavedGame(const GameToSave& game);
 
-// The in-place save: when path holds a saved game of the same GameSeed whose play state has
-// the size this game's has, rewrites that section and gives true. False when the file is
-// missing or holds another game; an error when it could not be read or written.
-Result<bool> RewritePlayState(const std::string& path, const GameToSave& game);
-
-struct SaveLocations {
-  std::string SaveTempFile;  // a whole save is written here, then renamed over its target
-  std::string AutoSaveFile;
+// What the fixed start of a saved game says: whose game it is and where its play state lies.
+struct SavedGameStart {
+  int32_t GameSeed = 0;
+  int32_t PlayStateOffset = 0;
+  int32_t NameLength = 0;  // with its zero byte
 };
-
-enum class SaveOutcome { kRewritten, kWrittenWhole };
-
-// Saves the game to path: in place when possible, else as a whole new file written beside it
-// and renamed over it, so that the target holds either its old or its new content at every
-// moment. A manual save to another file also brings the auto-save file up to date. Progress
-// goes to host; an error of the in-place rewrite is shown there and the whole file written.
-Result<SaveOutcome> SaveGame(const std::string& path, const GameToSave& game,
-                             const SaveLocations& files, bool isAuto, EngineHost& host);
+// From the first kSavedHeaderFixedSize bytes; an error for another kind of file.
+Result<SavedGameStart> ParseSavedGameStart(std::span<const uint8_t> head);
 
 struct SavedGameHeader {
   int32_t GameSeed = 0;
@@ -117,20 +120,5 @@ struct SavedGameContent {
 // neighbours), so a damaged file gives an error instead of a broken game.
 Result<SavedGameContent> ReadSavedGameContent(const std::string& path,
                                               const SavedGameHeader& header);
-
-// Whether the auto-save timer should save now.
-struct AutoSaveCheck {
-  bool JigLoaded = false;
-  bool Enabled = true;
-  bool ModifiedSinceAutoSave = false;
-  bool BusyFlag = false;
-  double SecondsSinceLastAutoSave = 0;
-  double IntervalSeconds = 600;
-  bool SaveTempFileExists = false;  // a whole save is running or one failed
-};
-bool AutoSaveDue(const AutoSaveCheck& c);
-
-// Names compared as the game always has: without regard to letter case.
-bool SamePathIgnoringCase(const std::string& a, const std::string& b);
 
 }  // namespace orvik

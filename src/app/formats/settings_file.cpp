@@ -5,6 +5,7 @@
 
 #include "app/formats/blocks.h"
 #include "core/file_bytes.h"
+#include "core/text.h"
 
 namespace orvik {
 namespace {
@@ -24,13 +25,6 @@ std::string Bracketed(char open, std::string_view name, char close) {
 constexpr int64_t kMaxSettingsBytes = 16 << 20;
 
 }  // namespace
-
-std::string_view TrimBlanks(std::string_view text) {
-  size_t b = 0, e = text.size();
-  while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
-  return text.substr(b, e - b);
-}
 
 std::optional<int32_t> ParseInt32(std::string_view text) {
   bool negative = false;
@@ -86,12 +80,12 @@ SettingsLines::Found SettingsLines::Find(std::string_view section, std::string_v
   const std::string keyLine = std::string(key) + "=";
   size_t i = 0;
   for (; i < lines_.size(); ++i) {
-    if (StartsWith(TrimBlanks(lines_[i]), sectionLine)) break;
+    if (StartsWith(TrimControls(lines_[i]), sectionLine)) break;
   }
   if (i == lines_.size()) return f;
   f.Section = i;
   for (++i; i < lines_.size(); ++i) {
-    const std::string_view t = TrimBlanks(lines_[i]);
+    const std::string_view t = TrimControls(lines_[i]);
     if (StartsWith(t, "[")) return f;
     if (StartsWith(t, subLine)) break;
   }
@@ -99,7 +93,7 @@ SettingsLines::Found SettingsLines::Find(std::string_view section, std::string_v
   f.Sub = i;
   if (key.empty()) return f;
   for (++i; i < lines_.size(); ++i) {
-    const std::string_view t = TrimBlanks(lines_[i]);
+    const std::string_view t = TrimControls(lines_[i]);
     if (StartsWith(t, "[") || StartsWith(t, "<")) return f;
     if (StartsWith(t, keyLine)) {
       f.Key = i;
@@ -118,7 +112,7 @@ std::optional<std::string> SettingsLines::Lookup(std::string_view section, std::
   const std::string marker = key.empty() ? Bracketed('<', sub, '>') : std::string(key) + "=";
   const std::string& line = lines_[*index];
   const size_t at = line.find(marker);
-  return std::string(TrimBlanks(std::string_view(line).substr(at + marker.size())));
+  return std::string(TrimControls(std::string_view(line).substr(at + marker.size())));
 }
 
 std::string SettingsLines::ReadString(std::string_view section, std::string_view sub,

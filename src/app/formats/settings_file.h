@@ -59,7 +59,4 @@ class SettingsLines {
 // within 32 bits.
 std::optional<int32_t> ParseInt32(std::string_view text);
 
-// Blanks and control characters cut from both ends.
-std::string_view TrimBlanks(std::string_view text);
-
 }  // namespace orvik
