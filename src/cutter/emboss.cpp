@@ -96,11 +96,13 @@ void EmbossCard(ImageBuffer& mask, int r, const JigsawState& s, std::span<const 
 void EmbossWood(ImageBuffer& mask, int r, const JigsawState& s, std::span<const Piece> pieces) {
   for (const Piece& p : pieces) {
     const Rect b = PieceBox(p, r, s, mask);
+    // 32-bit bounds: this runs for every rim pixel, and the box lies inside the mask.
+    const int32_t right = b.Right(), bottom = b.Bottom();
     auto inPiece = [&](int32_t x, int32_t y) {
-      return b.Contains(x, y) && PixelPtr(mask, x, y)[0] == p.MaskId;
+      return x >= b.X && y >= b.Y && x < right && y < bottom && PixelPtr(mask, x, y)[0] == p.MaskId;
     };
-    for (int32_t y = b.Y; y < b.Y + b.H; ++y) {
-      for (int32_t x = b.X; x < b.X + b.W; ++x) {
+    for (int32_t y = b.Y; y < bottom; ++y) {
+      for (int32_t x = b.X; x < right; ++x) {
         if (PixelPtr(mask, x, y)[0] != p.MaskId || inPiece(x + 1, y + 1)) continue;
         const bool corner = inPiece(x + 1, y) == inPiece(x, y + 1);
         for (int n = 1; n <= 3; ++n) {

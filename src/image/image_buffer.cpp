@@ -197,16 +197,13 @@ void DrawLine(ImageBuffer& buf, int32_t x1, int32_t y1, int32_t x2, int32_t y2, 
 
 void FloodFill(ImageBuffer& buf, Point seed, ColorValue c, Rect* extent) {
   const int32_t x = seed.X, y = seed.Y;
-  // Inclusive while the fill runs: the extremes are what the loop meets.
-  int32_t boxLeft = x, boxTop = y, boxRight = x, boxBottom = y;
-  auto finish = [&] {
-    if (extent != nullptr) *extent = RectFromCorners(boxLeft, boxTop, boxRight, boxBottom);
-  };
   const ColorValue old = GetPixel(buf, x, y);
   if (old == c || old < 0) {
-    finish();
+    if (extent != nullptr) *extent = {x, y, 1, 1};
     return;
   }
+  // Inclusive while the fill runs: the extremes are what the loop meets.
+  int32_t boxLeft = x, boxTop = y, boxRight = x, boxBottom = y;
   const int32_t w = buf.Width;
   const int32_t h = buf.Height;
   const uint8_t ob = static_cast<uint8_t>(old >> 16), og = static_cast<uint8_t>(old >> 8),
@@ -268,7 +265,7 @@ void FloodFill(ImageBuffer& buf, Point seed, ColorValue c, Rect* extent) {
       if (runRight > s.Right) stack.push_back({s.Right + 1, runRight, ny, -s.Dir});
     }
   }
-  finish();
+  if (extent != nullptr) *extent = RectFromCorners(boxLeft, boxTop, boxRight, boxBottom);
 }
 
 void FillRect(ImageBuffer& buf, const Rect& r, ColorValue c) {
