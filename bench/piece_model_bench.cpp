@@ -9,7 +9,7 @@
 namespace orvik {
 namespace {
 
-void BM_RebuildZOrder32767(benchmark::State& state) {
+void BM_SortZOrder32767(benchmark::State& state) {
   std::vector<Piece> pieces(32767);
   RandomGenerator rng(1);
   // Groups as in a game well under way: ids shuffled, many pieces joined.
@@ -20,7 +20,7 @@ void BM_RebuildZOrder32767(benchmark::State& state) {
     benchmark::DoNotOptimize(z.data());
   }
 }
-BENCHMARK(BM_RebuildZOrder32767)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SortZOrder32767)->Unit(benchmark::kMicrosecond);
 
 void BM_RaiseGroup32767(benchmark::State& state) {
   std::vector<Piece> pieces(32767);

@@ -30,7 +30,7 @@ void PlayStar(Game& game, BoardHost& host, const Piece& picked) {
 
 }  // namespace
 
-Offset ExpectedOffset(const Piece& a, const Piece& n, int rotation) {
+Point ExpectedOffset(const Piece& a, const Piece& n, int rotation) {
   switch (rotation & 3) {
     case 0:
       return {a.SrcX - n.SrcX, a.SrcY - n.SrcY};
@@ -57,12 +57,12 @@ void JoinDropped(Game& game, BoardHost& host) {
     const Piece& pa = m.Pieces[a];
     if (pa.Group != g || pa.Rotation != r) continue;
     int32_t partner = -1;
-    Offset fix;
+    Point fix;
     for (int16_t nb : pa.Neighbours) {
       if (nb < 0 || nb >= n) continue;
       const Piece& pn = m.Pieces[nb];
       if (pn.Group == g || pn.Rotation != r || pn.Window != ptr.CurrentWindow) continue;
-      const Offset want = ExpectedOffset(pa, pn, r);
+      const Point want = ExpectedOffset(pa, pn, r);
       const int32_t dx = pa.X - pn.X, dy = pa.Y - pn.Y;
       if (std::abs(dx - want.X) < tolerance && std::abs(dy - want.Y) < tolerance) {
         partner = nb;

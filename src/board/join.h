@@ -8,15 +8,9 @@
 
 namespace orvik {
 
-struct Offset {
-  int32_t X = 0;
-  int32_t Y = 0;
-  bool operator==(const Offset&) const = default;
-};
-
 // Where piece a lies relative to piece n when both sit at their places in the picture, both
 // turned by rotation quarter turns.
-Offset ExpectedOffset(const Piece& a, const Piece& n, int rotation);
+Point ExpectedOffset(const Piece& a, const Piece& n, int rotation);
 
 // After a drop of the group of PickedPiece: every neighbour within SnapTolerance of its place
 // snaps and merges; the smaller group moves. Ends the drag and checks for completion.

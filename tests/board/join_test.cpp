@@ -243,7 +243,7 @@ TEST(ExpectedOffset, AgreesWithTheRotatedBoxesOfTheSolvedPicture) {
     UpdateRotatedBox(pa, g.Model.State.ImageW, g.Model.State.ImageH);
     UpdateRotatedBox(pn, g.Model.State.ImageW, g.Model.State.ImageH);
     // In the turned picture each box lies at its RotX, RotY.
-    EXPECT_EQ(ExpectedOffset(pa, pn, r), (Offset{pa.RotX - pn.RotX, pa.RotY - pn.RotY}))
+    EXPECT_EQ(ExpectedOffset(pa, pn, r), (Point{pa.RotX - pn.RotX, pa.RotY - pn.RotY}))
         << "rotation " << r;
   }
 }

@@ -52,9 +52,11 @@ Error SystemError(ErrorCode code, const std::string& path) {
   return MakeError(code, path + ": " + std::strerror(errno));
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size, off_t at) {
+// Runs a pread or pwrite to its end, going on after short or interrupted calls.
+template <typename Byte, typename Call>
+bool WholeTransfer(Byte* data, size_t size, off_t at, Call call) {
   while (size > 0) {
-    const ssize_t n = ::pwrite(fd, data, size, at);
+    const ssize_t n = call(data, size, at);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     data += n;
@@ -64,16 +66,14 @@ bool WriteAll(int fd, const uint8_t* data, size_t size, off_t at) {
   return true;
 }
 
+bool WriteAll(int fd, const uint8_t* data, size_t size, off_t at) {
+  return WholeTransfer(data, size, at,
+                       [fd](const uint8_t* d, size_t n, off_t o) { return ::pwrite(fd, d, n, o); });
+}
+
 bool ReadAll(int fd, uint8_t* data, size_t size, off_t at) {
-  while (size > 0) {
-    const ssize_t n = ::pread(fd, data, size, at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-    at += n;
-  }
-  return true;
+  return WholeTransfer(data, size, at,
+                       [fd](uint8_t* d, size_t n, off_t o) { return ::pread(fd, d, n, o); });
 }
 
 // A new name in a folder lasts a crash only once the folder itself is synced.
