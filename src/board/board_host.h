@@ -13,7 +13,7 @@ namespace orvik {
 
 class BoardHost : public EngineHost {
  public:
-  // Window w's buffer changed inside rect (board coordinates, inclusive); the application
+  // Window w's buffer changed inside rect (board coordinates); the application
   // shows the change before the next mouse event is handled.
   virtual void Repaint(int /*window*/, const Rect& /*rect*/) {}
 
@@ -37,7 +37,7 @@ class BoardHost : public EngineHost {
   }
 
   virtual void PopupContextMenu(int /*window*/, int /*x*/, int /*y*/) {}
-  // The rubber band's frame in window w (board coordinates, inclusive), and its removal.
+  // The rubber band's frame in window w (board coordinates), and its removal.
   virtual void ShowBand(int /*window*/, const Rect& /*rect*/) {}
   virtual void HideBand(int /*window*/) {}
 

@@ -39,7 +39,7 @@ inline constexpr int kStarFrames = 5;
 // Wood pieces show a side this wide below and to the right of their face.
 inline constexpr int32_t kWoodSide = 3;
 
-// The pieces and what a saved game keeps of their play.
+// The parameters and the pieces with their groups and stacking order.
 struct GameModel {
   JigsawState State;
   std::vector<Piece> Pieces;  // State.TotalTileNum of them, the frame piece last
@@ -71,7 +71,7 @@ inline constexpr uint8_t kSpriteSide = 2;
 inline constexpr uint8_t kSpriteSideDark = 3;
 inline constexpr uint8_t kSpriteOnPicture = 4;
 
-// What the pieces are drawn from and into.
+// What the pieces are drawn from and into, with the windows' colours.
 struct GameView {
   std::array<ImageBuffer, 4> PictureBuffer;            // per rotation; only [0] without rotation
   std::array<ImageBuffer, 4> MaskBuffer;               // the same, with the 3-pixel margin

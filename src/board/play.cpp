@@ -42,7 +42,9 @@ int32_t HitTestCurrent(const Game& game, int32_t x, int32_t y) {
 void StartBand(Game& game, BoardHost& host, int window, int32_t x, int32_t y) {
   PointerState& ptr = game.Pointer;
   ptr.Mode = PointerMode::kRubberBand;
-  ptr.BandOrigin = ptr.BandEnd = {x, y};
+  // A band one pixel each way until the pointer moves.
+  ptr.BandOrigin = {x, y};
+  ptr.BandEnd = {x + 1, y + 1};
   host.ShowBand(window, {x, y, 1, 1});
 }
 

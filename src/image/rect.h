@@ -31,46 +31,52 @@ struct Rect {
   int32_t W = 0;
   int32_t H = 0;
 
-  int32_t Right() const { return X + W; }
-  int32_t Bottom() const { return Y + H; }
-  int32_t LastX() const { return X + W - 1; }
-  int32_t LastY() const { return Y + H - 1; }
-  bool IsEmpty() const { return W <= 0 || H <= 0; }
+  constexpr int32_t Right() const { return X + W; }
+  constexpr int32_t Bottom() const { return Y + H; }
+  constexpr int32_t LastX() const { return X + W - 1; }
+  constexpr int32_t LastY() const { return Y + H - 1; }
+  constexpr bool IsEmpty() const { return W <= 0 || H <= 0; }
   // 64-bit sums: pieces thrown far off the board must not overflow the test.
-  bool Contains(int64_t x, int64_t y) const {
+  constexpr bool Contains(int64_t x, int64_t y) const {
     return x >= X && y >= Y && x < int64_t{X} + W && y < int64_t{Y} + H;
   }
-  Point TopLeft() const { return {X, Y}; }
-  Rect Moved(int32_t dx, int32_t dy) const { return {X + dx, Y + dy, W, H}; }
+  constexpr Point TopLeft() const { return {X, Y}; }
+  constexpr Rect Moved(int32_t dx, int32_t dy) const { return {X + dx, Y + dy, W, H}; }
 
   bool operator==(const Rect&) const = default;
 };
 
 // The rectangle from (left, top) to (right, bottom), both corners inside it.
-inline Rect RectFromCorners(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+constexpr Rect RectFromCorners(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   return {left, top, right - left + 1, bottom - top + 1};
 }
 
 // The pixels inside both; empty (all zero) when they do not meet.
-inline Rect Intersect(const Rect& a, const Rect& b) {
+constexpr Rect Intersect(const Rect& a, const Rect& b) {
   const int64_t x0 = std::max(a.X, b.X), y0 = std::max(a.Y, b.Y);
   const int64_t x1 = std::min(int64_t{a.X} + a.W, int64_t{b.X} + b.W);
   const int64_t y1 = std::min(int64_t{a.Y} + a.H, int64_t{b.Y} + b.H);
-  if (x1 <= x0 || y1 <= y0) return {};
+  if (x1 <= x0 || y1 <= y0) return Rect{};
   return {static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1 - x0),
           static_cast<int32_t>(y1 - y0)};
 }
 
 // The smallest rectangle holding both; an empty one counts as nothing.
-inline Rect Union(const Rect& a, const Rect& b) {
+constexpr Rect Union(const Rect& a, const Rect& b) {
   if (a.IsEmpty()) return b;
   if (b.IsEmpty()) return a;
   const int32_t x0 = std::min(a.X, b.X), y0 = std::min(a.Y, b.Y);
   return {x0, y0, std::max(a.Right(), b.Right()) - x0, std::max(a.Bottom(), b.Bottom()) - y0};
 }
 
+// Whether inner lies wholly inside outer.
+constexpr bool Inside(const Rect& inner, const Rect& outer) {
+  return inner.X >= outer.X && inner.Y >= outer.Y && inner.Right() <= outer.Right() &&
+         inner.Bottom() <= outer.Bottom();
+}
+
 // Grows r to hold the pixel (x, y); an empty r becomes that pixel.
-inline Rect Including(const Rect& r, int32_t x, int32_t y) {
+constexpr Rect Including(const Rect& r, int32_t x, int32_t y) {
   return Union(r, Rect{x, y, 1, 1});
 }
 

@@ -194,7 +194,7 @@ TF_DirViewOrvik::TF_DirViewOrvik(const FileNames& names, const ProgramFlags& fla
        work.top() + std::max(0, (work.height() - height()) / 2));
 
   ApplyLanguage();
-  TS_Level->ShowNothing(false);
+  TS_Level->ShowNothing(Notice::kNone);
 }
 
 TF_DirViewOrvik::~TF_DirViewOrvik() {
@@ -274,7 +274,7 @@ void TF_DirViewOrvik::Activate() {
   PC_Pages->setTabVisible(2, open);
   if (open) {
     const bool existing = !SelectedPath.empty() && FileExists(SelectedPath);
-    const bool savedGame = LowerAscii(ExtensionOf(SelectedPath)) == names_.SaveExt;
+    const bool savedGame = SameIgnoringCase(ExtensionOf(SelectedPath), names_.SaveExt);
     if (existing && !savedGame && flags_.JigLoaded) {
       PC_Pages->setCurrentIndex(2);
     } else if (savedGame) {
@@ -368,7 +368,7 @@ void TF_DirViewOrvik::FillLists() {
   if (BrowserMode == BrowserModes::kOpen) fill(LV_Jigs, names_.JigExt);
   fill(LV_Games, names_.SaveExt);
   if (found) {
-    const bool savedGame = LowerAscii(ExtensionOf(target)) == names_.SaveExt;
+    const bool savedGame = SameIgnoringCase(ExtensionOf(target), names_.SaveExt);
     QListWidget* list = savedGame ? LV_Games : LV_Jigs;
     const QString caption = QString::fromStdString(WithoutExtension(target));
     for (int i = 0; i < list->count(); ++i) {
@@ -451,14 +451,14 @@ bool TF_DirViewOrvik::ShowSelection() {
   // Nothing valid selected: no preview, no choices; the notice tells a file that is there but
   // cannot be read from one that is missing.
   if (!FileExists(path)) {
-    page.ShowNothing(false);
+    page.ShowNothing(Notice::kNone);
     return false;
   }
   const bool levelActive = PC_Pages->currentIndex() == 2;
   const bool open = BrowserMode == BrowserModes::kOpen;
-  const std::string ext = LowerAscii(ExtensionOf(path));
+  const std::string ext = ExtensionOf(path);
   std::optional<bool> allowed;  // set when the file was read
-  if (ext == names_.JigExt) {
+  if (SameIgnoringCase(ext, names_.JigExt)) {
     Records.BrowserSelection = Records.NewGameDefaults;
     auto header = ReadJigsawHeader(path);
     if (header) {
@@ -466,10 +466,10 @@ bool TF_DirViewOrvik::ShowSelection() {
       DrawPreview(previewPicture_, nullptr, face_, header->Preview);
       PreviewBuffer = std::move(header->Preview);
       Records.SelectionKind = SelectedFile::kJigsaw;
-      allowed = page.ShowChoices(Records.NewGameDefaults, true);
+      allowed = page.ShowChoices(Records.NewGameDefaults, Choices::kEditable);
       if (open && !levelActive) B_Ok->setText(QLangText("B_Next"));
     }
-  } else if (ext == names_.SaveExt) {
+  } else if (SameIgnoringCase(ext, names_.SaveExt)) {
     auto header = ReadSavedGameHeader(path);
     if (header) {
       Records.BrowserSelection = header->State;
@@ -477,13 +477,13 @@ bool TF_DirViewOrvik::ShowSelection() {
       DrawPreview(previewPicture_, &savedMark_, face_, header->Preview);
       PreviewBuffer = std::move(header->Preview);
       Records.SelectionKind = SelectedFile::kSavedGame;
-      page.ShowChoices(Records.BrowserSelection, false);
+      page.ShowChoices(Records.BrowserSelection, Choices::kGreyed);
       allowed = true;
       if (open && !levelActive) B_Ok->setText(QLangText("B_Open"));
     }
   }
   if (!allowed) {
-    page.ShowNothing(true);
+    page.ShowNothing(Notice::kUnreadable);
     return false;
   }
   page.ShowPreview(PreviewPixmap(), QString::fromStdString(WithoutExtension(BaseName(path))));

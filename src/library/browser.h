@@ -44,8 +44,6 @@ class TF_DirViewOrvik : public QDialog {
   BrowserModes BrowserMode = BrowserModes::kOpen;
   std::string SelectedPath;  // on entry the file to preselect; on OK the chosen path
   CurrentGameInfo CurrentGame;
-  // Filled by the download window while it is open (empty if nothing came).
-  std::string FirstDownloaded;
   // The area a picture is fitted into when fit to screen is chosen (the screen by default).
   QSize FitArea;
   // The jigsaw name stored in the selected saved game.
@@ -119,7 +117,7 @@ class TF_DirViewOrvik : public QDialog {
   const ProgramFlags& flags_;
   ThumbCache cache_;
   ImageBuffer savedMark_;
-  ImageBuffer previewPicture_;  // what I_Thumb shows, 240 x 180
+  ImageBuffer previewPicture_;  // the preview the level page shows, 240 x 180
   ColorValue face_;
   int itemCursor_ = -1;
   int listPhase_ = 0;

@@ -48,7 +48,7 @@ std::string ResolveFileInFolder(const std::string& path) {
   std::error_code ec;
   if (fs::is_regular_file(path, ec)) return path;
   const fs::path wanted(path);
-  const std::string name = LowerAscii(wanted.filename().string());
+  const std::string name = wanted.filename().string();
   if (name.empty()) return path;
   const fs::path folder = wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
   fs::directory_iterator it(folder, ec);
@@ -59,7 +59,7 @@ std::string ResolveFileInFolder(const std::string& path) {
     if (!entry.is_regular_file(typeError)) continue;
     const std::string candidate = entry.path().filename().string();
     // Several files can differ only in case; the first in sorted order is taken every time.
-    if (LowerAscii(candidate) == name && (best.empty() || candidate < best)) best = candidate;
+    if (SameIgnoringCase(candidate, name) && (best.empty() || candidate < best)) best = candidate;
   }
   return best.empty() ? path : (folder / best).string();
 }
@@ -73,14 +73,13 @@ std::vector<std::string> ListFilesWithExtension(const std::string& folder, const
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec);
   if (ec) return names;
-  const std::string wanted = LowerAscii(ext);
   for (const auto& entry : it) {
     std::error_code typeError;
     if (!entry.is_regular_file(typeError)) continue;
     std::string name = entry.path().filename().string();
     // "*.ast" matches ".ast" itself too, as a pattern would.
-    if (name.size() < wanted.size()) continue;
-    if (LowerAscii(name.substr(name.size() - wanted.size())) == wanted) {
+    if (name.size() < ext.size()) continue;
+    if (SameIgnoringCase(std::string_view(name).substr(name.size() - ext.size()), ext)) {
       names.push_back(std::move(name));
     }
   }

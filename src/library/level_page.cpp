@@ -234,12 +234,14 @@ void LevelPage::MakeChoicePictures() {
   }
 }
 
-QString LevelPage::ShapeStyleName(int style) {
-  return LangText("CB_Shapes" + std::to_string(style));
+QString LevelPage::ShapeStyleName(ShapeKind style) {
+  return LangText("CB_Shapes" + std::to_string(static_cast<int>(style)));
 }
 
 void LevelPage::ApplyLanguage() {
-  for (int s = 0; s < kShapeKindCount; ++s) ShapePictures[s]->setToolTip(ShapeStyleName(s));
+  for (int s = 0; s < kShapeKindCount; ++s) {
+    ShapePictures[s]->setToolTip(ShapeStyleName(static_cast<ShapeKind>(s)));
+  }
   for (int i = 0; i < 2; ++i) {
     BorderPictures[i]->setToolTip(LangText("CB_Borders" + std::to_string(i)));
   }
@@ -253,9 +255,10 @@ void LevelPage::ApplyLanguage() {
   ShowMix(mix_);
 }
 
-void LevelPage::ShowShape(int style) {
-  shape_ = std::clamp(style, 0, kShapeKindCount - 1);
-  for (ChoicePicture* p : ShapePictures) p->SetChosen(p->Tag() == shape_);
+void LevelPage::ShowShape(ShapeKind style) {
+  // A record from a file may name a style this program does not know.
+  shape_ = static_cast<ShapeKind>(std::clamp(static_cast<int>(style), 0, kShapeKindCount - 1));
+  for (ChoicePicture* p : ShapePictures) p->SetChosen(p->Tag() == static_cast<int>(shape_));
   GB_Shapes->setTitle(ShapeStyleName(shape_));
 }
 
@@ -280,15 +283,15 @@ void LevelPage::ApplyChoicesToControls(const JigsawState& record) {
   P_Rotation->SetOn(record.Rotate != 0);
   P_FitToScreen->SetOn(record.FitToScreen != 0);
   ShowBorder(static_cast<int>(record.BorderStyle));
-  ShowShape(static_cast<int>(record.ShapeStyle));
+  ShowShape(record.ShapeStyle);
   ShowMix(record.SpreadOut);
   DrawSamplePiece();
 }
 
 void LevelPage::DrawSamplePiece() {
   const BuiltInPictures& art = BuiltIn();
-  DrawPieceSizePreview(sample_, SB_PieceSize->value(), shape_, art.ShapeMasks, art.SampleBackground,
-                       face_);
+  DrawPieceSizePreview(sample_, SB_PieceSize->value(), static_cast<int>(shape_), art.ShapeMasks,
+                       art.SampleBackground, face_);
   // Around the piece the page's own colour shows through.
   I_PieceSize->setPixmap(ToPixmap(sample_, 0, sample_.Height, face_));
 }
@@ -314,19 +317,19 @@ void LevelPage::ShowPreview(const QPixmap& preview, const QString& title) {
   P_Thumb->setTitle(title);
 }
 
-void LevelPage::ShowNothing(bool unreadable) {
+void LevelPage::ShowNothing(Notice notice) {
   records_.SelectionKind = SelectedFile::kNothing;
   P_Thumb->setTitle(QString());
-  L_Comment->setVisible(unreadable);
+  L_Comment->setVisible(notice == Notice::kUnreadable);
   I_Thumb->hide();
   GB_PieceSize->hide();
   EnableChoices(false);
 }
 
-bool LevelPage::ShowChoices(const JigsawState& record, bool editable) {
+bool LevelPage::ShowChoices(const JigsawState& record, Choices choices) {
   ApplyChoicesToControls(record);
   const bool allowed = UpdatePieceCount();
-  EnableChoices(editable);
+  EnableChoices(choices == Choices::kEditable);
   return allowed;
 }
 
@@ -366,8 +369,8 @@ void LevelPage::OnSliderMoved(int position) {
 
 void LevelPage::OnShapeClicked(int style) {
   if (records_.SelectionKind == SelectedFile::kSavedGame) return;
-  ShowShape(style);
-  WriteChoice([&](JigsawState& r) { r.ShapeStyle = static_cast<ShapeKind>(shape_); });
+  ShowShape(static_cast<ShapeKind>(style));
+  WriteChoice([&](JigsawState& r) { r.ShapeStyle = shape_; });
   emit OkAllowed(UpdatePieceCount());
 }
 

@@ -16,6 +16,10 @@ namespace orvik {
 
 // What the browser has selected.
 enum class SelectedFile { kNothing, kJigsaw, kSavedGame };
+// Whether the page tells that the selected file cannot be read.
+enum class Notice { kNone, kUnreadable };
+// A jigsaw's choices can be changed; a saved game's are shown greyed.
+enum class Choices { kEditable, kGreyed };
 
 // The browser's records of the selection: what the open flow takes over.
 struct BrowserRecords {
@@ -100,18 +104,18 @@ class LevelPage : public QWidget {
   // The selected file's preview under its name.
   void ShowPreview(const QPixmap& preview, const QString& title);
   // No preview, no piece count, no choices; with the notice when the file cannot be read.
-  void ShowNothing(bool unreadable);
+  void ShowNothing(Notice notice);
   // The choices of a record, editable (a jigsaw) or greyed (a saved game), with the piece
   // count and the sample piece; true when the game may be started.
-  bool ShowChoices(const JigsawState& record, bool editable);
+  bool ShowChoices(const JigsawState& record, Choices choices);
   // The piece count of the game in play, with its preview and greyed choices (the save mode).
   void ShowGameInPlay(int32_t pieceCount, const QPixmap* preview);
   // Texts of section "Load/Save Form".
   void ApplyLanguage();
   // The name of shape style s.
-  static QString ShapeStyleName(int style);
+  static QString ShapeStyleName(ShapeKind style);
 
-  int ChosenShape() const { return shape_; }
+  ShapeKind ChosenShape() const { return shape_; }
   int ChosenBorder() const { return border_; }
   int ChosenMix() const { return mix_; }
 
@@ -128,7 +132,7 @@ class LevelPage : public QWidget {
   void SetPieceCountCaption(int32_t count);
   void LayOut();
   void MakeChoicePictures();
-  void ShowShape(int style);
+  void ShowShape(ShapeKind style);
   void ShowBorder(int border);
   void ShowMix(int mix);
   void DrawSamplePiece();
@@ -160,7 +164,7 @@ class LevelPage : public QWidget {
   BrowserRecords& records_;
   ColorValue face_;
   ImageBuffer sample_;
-  int shape_ = 0;
+  ShapeKind shape_ = ShapeKind::kClassic;
   int border_ = 0;
   int mix_ = 0;
 };

@@ -145,6 +145,37 @@ TEST(SavedGame, AnInterruptedRewriteIsFinishedOrUndoneNeverTorn) {
   EXPECT_FALSE(fs::exists(JournalPathFor(path)));
 }
 
+// A rewrite that stopped half-way, then a save of another game whose file cannot be moved into
+// place: the old file is whole (finished from its journal) rather than torn.
+TEST(SavedGame, ASaveOverATornFileFinishesItEvenWhenTheNewFileCannotMoveIn) {
+  SaveDir dir;
+  SmallGame g(31);
+  EngineHost host;
+  const std::string path = dir.File("twice.sv1");
+  ASSERT_TRUE(SaveGame(path, g.View(), dir.files, SaveKind::kAuto, host).ok());
+  const Bytes before = FileBytes(path);
+  const int32_t playAt = GetI32(before.data(), 15);
+  g.Pieces[1].X += 9;
+  ASSERT_TRUE(RewritePlayState(path, g.View()).value());
+  const Bytes after = FileBytes(path);
+  const Bytes newPlay(after.begin() + playAt, after.end());
+  Bytes torn = before;
+  std::copy(newPlay.begin(), newPlay.begin() + static_cast<ptrdiff_t>(newPlay.size() / 2),
+            torn.begin() + playAt);
+  ASSERT_TRUE(WriteFileBytes(path, torn).ok());
+  ASSERT_TRUE(WriteFileBytes(JournalPathFor(path), JournalOf(before, newPlay)).ok());
+  // A scratch file on another file system cannot be renamed over the target.
+  SaveLocations elsewhere = dir.files;
+  elsewhere.SaveTempFile = "/dev/shm/orvik-game-save-test.svt";
+  if (!fs::is_directory("/dev/shm")) GTEST_SKIP() << "no second file system here";
+  SmallGame other(32);
+  const auto saved = SaveGame(path, other.View(), elsewhere, SaveKind::kAuto, host);
+  if (saved.ok()) GTEST_SKIP() << "/dev/shm is on the same file system here";
+  EXPECT_EQ(FileBytes(path), after) << "finished from the journal, not torn";
+  EXPECT_FALSE(fs::exists(JournalPathFor(path)));
+  EXPECT_FALSE(fs::exists(elsewhere.SaveTempFile));
+}
+
 TEST(SavedGame, AutoSaveRunsOnlyWhenEverythingAllows) {
   AutoSaveCheck ready;
   ready.JigLoaded = true;

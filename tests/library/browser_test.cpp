@@ -179,7 +179,7 @@ TEST(Browser, ASavedGameShowsItsOwnChoicesGreyedAndUnchangeable) {
   ASSERT_EQ(b->Records.SelectionKind, SelectedFile::kSavedGame);
   const LevelPage& page = *Part<LevelPage>(*b, "TS_Level");
   EXPECT_EQ(Part<QSlider>(page, "SB_PieceSize")->value(), 9);
-  EXPECT_EQ(page.ChosenShape(), 2);
+  EXPECT_EQ(page.ChosenShape(), ShapeKind::kCurl);
   EXPECT_TRUE(Part<ChoicePicture>(page, "I_Shape2")->Chosen());
   EXPECT_TRUE(Part<ChoicePicture>(page, "I_Border1")->Chosen());
   EXPECT_TRUE(Part<ChoicePicture>(page, "I_Mix1")->Chosen());

@@ -108,7 +108,8 @@ void RemoveQuietly(const std::string& path) {
   std::filesystem::remove(path, ec);
 }
 
-// What the start of an open saved game says; nothing for another kind of file.
+// What the start of an open saved game says; nothing for another kind of file or when it cannot
+// be read.
 std::optional<SavedGameStart> ReadStart(int fd) {
   uint8_t head[kSavedHeaderFixedSize];
   if (!ReadAll(fd, head, sizeof head, 0)) return std::nullopt;
@@ -164,6 +165,31 @@ std::optional<Journal> DecodeJournal(std::span<const uint8_t> bytes) {
   return j;
 }
 
+// Writes a complete journal into the file it was written for; a file that is gone or that
+// holds something else since (a whole save replaced it) is left alone. An error (the journal is
+// kept then) when the file is there but cannot be read or written now.
+Status ApplyJournal(const std::string& path, const Journal& j) {
+  Fd f(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+  if (!f.ok()) {
+    if (errno == ENOENT) return Ok{};
+    return SystemError(ErrorCode::kOpenFailed, path);
+  }
+  const int64_t size = FileSize(f.get());
+  uint8_t head[kSavedHeaderFixedSize];
+  if (size < static_cast<int64_t>(sizeof head)) return Ok{};
+  if (!ReadAll(f.get(), head, sizeof head, 0)) return SystemError(ErrorCode::kReadFailed, path);
+  auto start = ParseSavedGameStart(head);
+  if (!start || start->GameSeed != j.GameSeed || start->PlayStateOffset != j.Offset ||
+      size != j.FileSize || j.Offset + static_cast<int64_t>(j.PlayState.size()) != size) {
+    return Ok{};
+  }
+  if (!WriteAll(f.get(), j.PlayState.data(), j.PlayState.size(), j.Offset) ||
+      ::fsync(f.get()) != 0 || !f.Close()) {
+    return SystemError(ErrorCode::kWriteFailed, path);
+  }
+  return Ok{};
+}
+
 }  // namespace
 
 std::string JournalPathFor(const std::string& path) {
@@ -176,20 +202,10 @@ Status RecoverInterruptedSave(const std::string& path) {
   if (!std::filesystem::exists(journalPath, ec)) return Ok{};
   auto bytes = ReadFileBytes(journalPath);
   if (!bytes) return bytes.error();
+  // An incomplete journal was cut off before the file was touched: the file is whole.
   const std::optional<Journal> j = DecodeJournal(bytes.value());
   if (j) {
-    Fd f(::open(path.c_str(), O_RDWR | O_CLOEXEC));
-    const std::optional<SavedGameStart> start =
-        f.ok() ? ReadStart(f.get()) : std::optional<SavedGameStart>{};
-    // Only the file the journal was written for: a whole save may have replaced it since.
-    if (start && start->GameSeed == j->GameSeed && start->PlayStateOffset == j->Offset &&
-        FileSize(f.get()) == j->FileSize &&
-        j->Offset + static_cast<int64_t>(j->PlayState.size()) == j->FileSize) {
-      if (!WriteAll(f.get(), j->PlayState.data(), j->PlayState.size(), j->Offset) ||
-          ::fsync(f.get()) != 0 || !f.Close()) {
-        return SystemError(ErrorCode::kWriteFailed, path);
-      }
-    }
+    if (auto applied = ApplyJournal(path, *j); !applied) return applied;
   }
   RemoveQuietly(journalPath);
   return Ok{};
@@ -235,8 +251,12 @@ namespace {
 
 // Puts the scratch file, written and synced, in place of path.
 Status MoveInPlace(const std::string& scratch, const std::string& path) {
-  // A journal left by an interrupted rewrite belongs to the file being replaced.
-  RemoveQuietly(JournalPathFor(path));
+  // A rewrite that failed on the way left the file torn and its journal: the file is made
+  // whole first, so that it stays whole should the rename fail too.
+  if (auto recovered = RecoverInterruptedSave(path); !recovered) {
+    RemoveQuietly(scratch);
+    return recovered;
+  }
   auto moved = RenameOver(scratch, path);
   if (!moved) RemoveQuietly(scratch);
   return moved;

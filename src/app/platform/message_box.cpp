@@ -53,6 +53,10 @@ MsgResult ShowMessageBox(QWidget* parent, const std::string& text, MsgIcon icon,
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
       box.setDefaultButton(QMessageBox::Yes);
       break;
+    case MsgButtons::kYesNoCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      box.setDefaultButton(QMessageBox::Yes);
+      break;
   }
   switch (box.exec()) {
     case QMessageBox::Ok:

@@ -10,7 +10,7 @@ class QWidget;
 namespace orvik {
 
 enum class MsgIcon { kInformation, kExclamation, kQuestion, kError };
-enum class MsgButtons { kOk, kOkCancel, kYesNo };
+enum class MsgButtons { kOk, kOkCancel, kYesNo, kYesNoCancel };
 enum class MsgResult { kOk, kCancel, kYes, kNo };
 
 // text may hold "$D" for a line break.

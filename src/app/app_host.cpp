@@ -1,0 +1,94 @@
+#include "app/app_host.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include "app/main_window.h"
+#include "app/platform/message_box.h"
+#include "app/platform/sound.h"
+#include "app/progress_window.h"
+#include "lang/language.h"
+
+namespace orvik {
+
+void AppHost::ProgressStart(int section, const std::string& key, int steps) {
+  progress_.ProgressStart(
+      QString::fromStdString(GetLangText(static_cast<LangSection>(section), key)), steps);
+}
+
+void AppHost::ProgressDone() {
+  progress_.ProgressDone();
+}
+
+void AppHost::ProgressStep() {
+  progress_.ProgressStep(progress_.Position() + 1);
+}
+
+int AppHost::ProgressPosition() const {
+  return progress_.Position();
+}
+
+void AppHost::SetProgressPosition(int position) {
+  progress_.ProgressStep(position);
+}
+
+void AppHost::ShowPlainMessage(const std::string& text) {
+  ShowMessageBox(&main_, text, MsgIcon::kExclamation);
+}
+
+void AppHost::ShowLangMessage(int section, const std::string& key) {
+  ShowMessageBox(&main_, GetLangText(static_cast<LangSection>(section), key),
+                 MsgIcon::kExclamation);
+}
+
+void AppHost::ShowError(const std::string& text) {
+  ShowMessageBox(&main_, text, MsgIcon::kError);
+}
+
+void AppHost::Repaint(int window, const Rect& rect) {
+  if (window >= kBoardWindowCount || rect.IsEmpty()) return;
+  main_.Board(window).update(QRect(rect.X, rect.Y, rect.W, rect.H));
+}
+
+void AppHost::Wait(int milliseconds) {
+  // The join star's frames: the window repaints between them.
+  QElapsedTimer timer;
+  timer.start();
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  while (timer.elapsed() < milliseconds) {
+    QThread::msleep(2);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+}
+
+void AppHost::PopupContextMenu(int window, int x, int y) {
+  if (window >= kBoardWindowCount) return;
+  main_.ContextMenu().popup(main_.Board(window).mapToGlobal(QPoint(x, y)));
+}
+
+void AppHost::ShowBand(int window, const Rect& rect) {
+  if (window < kBoardWindowCount) main_.Board(window).SetBand(rect);
+}
+
+void AppHost::HideBand(int window) {
+  if (window < kBoardWindowCount) main_.Board(window).SetBand({});
+}
+
+void AppHost::ShowBoardImage(int window) {
+  main_.ShowBoardImage(window);
+}
+
+void AppHost::SetArrangeEnabled(bool enabled) {
+  main_.SetArrangeEnabled(enabled);
+}
+
+bool AppHost::ProgressShowing() const {
+  return progress_.Showing();
+}
+
+void AppHost::PlaySound(const std::string& name) {
+  sounds_.Play(name);
+}
+
+}  // namespace orvik

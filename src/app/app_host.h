@@ -1,0 +1,50 @@
+// What the play engine asks of the windows, answered by the program: repaints of the board
+// pictures, the rubber band, the context menu, the progress window, sounds and messages.
+#pragma once
+
+#include <functional>
+
+#include "board/board_host.h"
+
+namespace orvik {
+
+class TF_Main;
+class TF_Progress;
+class SoundPlayer;
+
+class AppHost : public BoardHost {
+ public:
+  AppHost(TF_Main& main, TF_Progress& progress, SoundPlayer& sounds)
+      : main_(main), progress_(progress), sounds_(sounds) {}
+
+  void ProgressStart(int section, const std::string& key, int steps) override;
+  void ProgressDone() override;
+  void ProgressStep() override;
+  int ProgressPosition() const override;
+  void SetProgressPosition(int position) override;
+  void ShowPlainMessage(const std::string& text) override;
+  void ShowLangMessage(int section, const std::string& key) override;
+  void ShowError(const std::string& text) override;
+
+  void Repaint(int window, const Rect& rect) override;
+  void Wait(int milliseconds) override;
+  void PopupContextMenu(int window, int x, int y) override;
+  void ShowBand(int window, const Rect& rect) override;
+  void HideBand(int window) override;
+  void ShowBoardImage(int window) override;
+  void SetArrangeEnabled(bool enabled) override;
+  bool ProgressShowing() const override;
+  void PlaySound(const std::string& name) override;
+  void PuzzleSolved() override {
+    if (OnSolved) OnSolved();
+  }
+
+  std::function<void()> OnSolved;
+
+ private:
+  TF_Main& main_;
+  TF_Progress& progress_;
+  SoundPlayer& sounds_;
+};
+
+}  // namespace orvik
