@@ -151,12 +151,20 @@ QAction* TF_Main::Action(const std::string& name) const {
   return Child<QAction>(this, name);
 }
 
+void TF_Main::EnableCommand(const std::string& action, bool enabled) {
+  QAction* a = Action(action);
+  // A submenu's item follows its menu's own state, which outlives the window being disabled
+  // and enabled again (as it is behind the splash and the progress window).
+  if (QMenu* sub = a->menu()) sub->setEnabled(enabled);
+  a->setEnabled(enabled);
+  if (auto tool = TwinOf(action)) toolbar_->SetButtonEnabled(*tool, enabled);
+}
+
 void TF_Main::SetAvailable(const std::string& action, bool available) {
   std::erase(unavailable_, action);
   if (!available) {
     unavailable_.push_back(action);
-    Action(action)->setEnabled(false);
-    if (auto tool = TwinOf(action)) toolbar_->SetButtonEnabled(*tool, false);
+    EnableCommand(action, false);
   }
 }
 
@@ -166,9 +174,7 @@ bool TF_Main::Available(const std::string& action) const {
 
 void TF_Main::SetGameCommands(bool on, bool singleMainWindow) {
   auto set = [&](const std::string& action, bool enabled) {
-    enabled = enabled && Available(action);
-    Action(action)->setEnabled(enabled);
-    if (auto tool = TwinOf(action)) toolbar_->SetButtonEnabled(*tool, enabled);
+    EnableCommand(action, enabled && Available(action));
   };
   for (const char* action :
        {"MI_FileSave", "MI_FileSaveAs", "MI_Options", "MI_Game", "MI_Pockets", "MI_GameThumb",
@@ -181,8 +187,7 @@ void TF_Main::SetGameCommands(bool on, bool singleMainWindow) {
 }
 
 void TF_Main::SetArrangeEnabled(bool enabled) {
-  Action("MI_GameArrange")->setEnabled(enabled);
-  toolbar_->SetButtonEnabled(ToolId::kArrange, enabled);
+  EnableCommand("MI_GameArrange", enabled);
 }
 
 void TF_Main::ReadWorkArea() {
@@ -200,30 +205,38 @@ void TF_Main::ReadWorkArea() {
   }
 }
 
-void TF_Main::LayoutBoardArea() {
+Size TF_Main::VisibleArea() const {
+  if (fullScreen_) return {width(), height() - kToolbarH};
+  if (isMaximized()) {
+    return {work_.Area.width(), work_.Area.height() - work_.CaptionH - kToolbarH};
+  }
+  return {work_.Area.width() - 2 * work_.FrameW,
+          work_.Area.height() - 2 * work_.FrameW - work_.CaptionH - kToolbarH};
+}
+
+Size TF_Main::BoardSizeFor(int32_t imageW, int32_t imageH) const {
+  const Size visible = VisibleArea();
+  return {std::max(visible.W, imageW), std::max(visible.H, imageH)};
+}
+
+bool TF_Main::LayoutBoardArea() {
   GameView& view = game_.View;
   const JigsawState& s = game_.Model.State;
   const int imageW = game_.Flags.JigLoaded ? s.ImageW : 0;
   const int imageH = game_.Flags.JigLoaded ? s.ImageH : 0;
   const Size bitmap{std::max(work_.Screen.width(), imageW),
                     std::max(work_.Screen.height(), imageH)};
-  Size visible;
-  if (fullScreen_) {
-    visible = {width(), height() - kToolbarH};
-  } else if (isMaximized()) {
-    visible = {work_.Area.width(), work_.Area.height() - work_.CaptionH - kToolbarH};
-  } else {
-    visible = {work_.Area.width() - 2 * work_.FrameW,
-               work_.Area.height() - 2 * work_.FrameW - work_.CaptionH - kToolbarH};
+  const Size visible = VisibleArea();
+  if (!fullScreen_ && !isMaximized() && (width() > visible.W || height() > visible.H + kToolbarH)) {
     // A window larger than what the screen leaves shrinks to it, without a layout of its own.
-    if (width() > visible.W || height() > visible.H + kToolbarH) {
-      shrinking_ = true;
-      resize(std::min(width(), visible.W), std::min(height(), visible.H + kToolbarH));
-      shrinking_ = false;
-    }
+    shrinking_ = true;
+    resize(std::min(width(), visible.W), std::min(height(), visible.H + kToolbarH));
+    shrinking_ = false;
   }
-  view.BoardW = std::max(visible.W, imageW);
-  view.BoardH = std::max(visible.H, imageH);
+  const Size board = BoardSizeFor(imageW, imageH);
+  view.BoardW = board.W;
+  view.BoardH = board.H;
+  bool fresh = false;
   ImageBuffer& first = view.WindowBuffer[0];
   if (first.Width != bitmap.W || first.Height != bitmap.H) {
     for (ImageBuffer* buf : {&view.WindowBuffer[0], &view.WindowBuffer[1], &view.BackBuffer}) {
@@ -232,9 +245,11 @@ void TF_Main::LayoutBoardArea() {
     }
     I_Win1->BufferResized();
     I_Win2->BufferResized();
+    fresh = true;
   }
   // The scroll range is the board; the pictures are as large as the screen or the picture.
   boardArea_->resize(view.BoardW, view.BoardH);
+  return fresh;
 }
 
 void TF_Main::ShowBoardImage(int w) {

@@ -46,6 +46,8 @@ class TF_Main : public QWidget {
   // A command this program has: a menu item and its toolbar button can be enabled.
   void SetAvailable(const std::string& action, bool available);
   bool Available(const std::string& action) const;
+  // A menu item and its toolbar button on or off together.
+  void EnableCommand(const std::string& action, bool enabled);
   void SetArrangeEnabled(bool enabled);
 
   void SetFullScreen(bool on);
@@ -54,9 +56,14 @@ class TF_Main : public QWidget {
   const WorkArea& Work() const { return work_; }
   void ReadWorkArea();
 
-  // Bitmaps and board size for the screen and the picture; the scroll range follows. Board
-  // sizes before and after are left for the caller to compare.
-  void LayoutBoardArea();
+  // The part of the board the window can show: the screen in full-screen mode, else the work
+  // area less the window's frame, title and toolbar.
+  Size VisibleArea() const;
+  // The board a picture of imageW x imageH gets: the visible area, or the picture if larger.
+  Size BoardSizeFor(int32_t imageW, int32_t imageH) const;
+  // Bitmaps and board size for the screen and the game's picture; the scroll range follows.
+  // True when the window buffers were made anew (empty: the caller draws them).
+  bool LayoutBoardArea();
   // The board picture w shown, the other hidden; the menu's check marks and the toolbar's
   // toggles follow.
   void ShowBoardImage(int w);

@@ -21,6 +21,11 @@ void ForgetSprites(GameView& view, int32_t pieceCount) {
 }
 
 bool PrepareRotations(Game& game) {
+  EngineHost quiet;
+  return PrepareRotations(game, quiet);
+}
+
+bool PrepareRotations(Game& game, EngineHost& host) {
   GameView& view = game.View;
   const JigsawState& s = game.Model.State;
   ForgetSprites(view, game.Model.PieceCount());
@@ -30,12 +35,17 @@ bool PrepareRotations(Game& game) {
       FreeBuffer(view.PictureBuffer[r]);
     } else if (!RotateClockwise(view.PictureBuffer[r], view.PictureBuffer[r - 1])) {
       return false;
+    } else {
+      host.ProgressStep();
     }
   }
-  if (!BuildRotatedMasks(view.MaskBuffer, rotate)) return false;
+  // The rim is written afresh into a mask of any earlier style (a loaded game, a new style).
+  ResetEmboss(view.MaskBuffer[0], game.Options.Emboss);
+  if (!BuildRotatedMasks(view.MaskBuffer, rotate, [&] { host.ProgressStep(); })) return false;
   if (game.Options.Emboss != EmbossStyle::kNone) {
     for (int r = 0; r < (rotate ? 4 : 1); ++r) {
       Emboss(view.MaskBuffer[r], r, s, game.Model.Pieces, game.Options.Emboss);
+      host.ProgressStep();
     }
   }
   return true;

@@ -145,7 +145,9 @@ inline int MaskIdAt(const ImageBuffer& mask, int64_t x, int64_t y) {
 }
 
 // The rotated pictures and masks from rotation 0 (which the caller has put in place), with
-// the emboss of the options' style written into every mask. False when memory runs out.
+// the emboss of the options' style written afresh into every mask; a progress step after each
+// rotated picture and mask and each embossed mask. False when memory runs out.
+bool PrepareRotations(Game& game, EngineHost& host);
 bool PrepareRotations(Game& game);
 
 // The sprites are made again when next drawn: after the masks, their emboss or the picture

@@ -119,12 +119,14 @@ void EmbossWood(ImageBuffer& mask, int r, const JigsawState& s, std::span<const 
 
 }  // namespace
 
-bool BuildRotatedMasks(MaskSet& masks, bool rotate) {
+bool BuildRotatedMasks(MaskSet& masks, bool rotate, const std::function<void()>& afterEach) {
   for (int r = 1; r < 4; ++r) {
     if (!rotate) {
       FreeBuffer(masks[r]);
     } else if (!RotateClockwiseMargin(masks[r], masks[r - 1], kMaskMargin)) {
       return false;
+    } else if (afterEach) {
+      afterEach();
     }
   }
   return true;

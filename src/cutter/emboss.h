@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <span>
 
 #include "core/jigsaw_state.h"
@@ -16,8 +17,9 @@ namespace orvik {
 // The mask in its four rotations; only the first exists when pieces are not rotated.
 using MaskSet = std::array<ImageBuffer, 4>;
 
-// Builds rotations 1..3 from rotation 0 (margin kept at the right and bottom), or frees them.
-bool BuildRotatedMasks(MaskSet& masks, bool rotate);
+// Builds rotations 1..3 from rotation 0 (margin kept at the right and bottom), calling
+// afterEach after each, or frees them.
+bool BuildRotatedMasks(MaskSet& masks, bool rotate, const std::function<void()>& afterEach = {});
 
 // Red = the style's base value, green = 0 on every pixel; the id channel is untouched.
 void ResetEmboss(ImageBuffer& mask, EmbossStyle style);

@@ -74,8 +74,16 @@ void ArtisticEdge(QPainterPath& p, const QTransform& t) {
 constexpr std::array<EdgeShape, kShapeKindCount> kEdges = {ClassicEdge, ModernEdge, CurlEdge,
                                                            ArtisticEdge};
 
-// A piece with its body in rect: tabs out at the top and bottom, in at the left and right.
-QPainterPath PiecePath(int style, const QRectF& body) {
+// Which way the tabs of a piece's top, right, bottom and left sides point.
+struct TabsOut {
+  bool Top, Right, Bottom, Left;
+};
+// Tabs out at the top and bottom, in at the left and right.
+constexpr TabsOut kUpAndDown{true, false, true, false};
+
+// A piece with its body in rect; depth scales how far the tabs reach.
+QPainterPath PiecePath(int style, const QRectF& body, TabsOut out = kUpAndDown,
+                       double depth = 1.0) {
   const EdgeShape edge = kEdges[style];
   QPainterPath path(body.topLeft());
   const double w = body.width();
@@ -87,15 +95,15 @@ QPainterPath PiecePath(int style, const QRectF& body) {
     double angle;
     double length;
     bool out;
-  } sides[4] = {{body.topLeft(), 0, w, true},
-                {body.topRight(), 90, h, false},
-                {body.bottomRight(), 180, w, true},
-                {body.bottomLeft(), 270, h, false}};
+  } sides[4] = {{body.topLeft(), 0, w, out.Top},
+                {body.topRight(), 90, h, out.Right},
+                {body.bottomRight(), 180, w, out.Bottom},
+                {body.bottomLeft(), 270, h, out.Left}};
   for (const auto& s : sides) {
     QTransform t;
     t.translate(s.origin.x(), s.origin.y());
     t.rotate(s.angle);
-    t.scale(s.length, s.out ? s.length : -s.length);
+    t.scale(s.length, (s.out ? s.length : -s.length) * depth);
     edge(path, t);
   }
   path.closeSubpath();
@@ -174,11 +182,13 @@ QImage DrawShapeMasks() {
   QPainter p(&image);
   p.setPen(Qt::NoPen);
   p.setBrush(Qt::white);  // no antialiasing: the mask is black and white only
-  // The body is centred in the cell with room for the tabs, which reach about a third of the
-  // body beyond it; the cell's rim stays black.
+  // The body is the tile of the largest level: 128 of the cell's 164 x 168 pixels, so that a
+  // sample drawn at a level's size shows that level's tile. One tab points out (upwards, into
+  // the room above the body) and three in; the cell's rim stays black.
   for (int s = 0; s < kShapeKindCount; ++s) {
-    const double x = kMaskCellPitch * s + 1;
-    p.drawPath(PiecePath(s, QRectF(x + 34, 36, 96, 96)));
+    const double x = kMaskCellPitch * s + 1 + (kSampleW - kSampleBody) / 2.0;
+    p.drawPath(PiecePath(s, QRectF(x, kSampleBodyTop, kSampleBody, kSampleBody),
+                         {true, false, false, false}, 0.78));
   }
   return image;
 }

@@ -143,10 +143,10 @@ TF_DirViewOrvik::TF_DirViewOrvik(const FileNames& names, const ProgramFlags& fla
   B_Extra->hide();
   B_Help->hide();
 
-  JigsMenu = new QMenu(this);
+  JigsMenu = Named(new QMenu(this), "JigsMenu");
   PMI_JigsOpen = Named(JigsMenu->addAction(QString()), "PMI_JigsOpen");
   PMI_JigsDel = Named(JigsMenu->addAction(QString()), "PMI_JigsDel");
-  GamesMenu = new QMenu(this);
+  GamesMenu = Named(new QMenu(this), "GamesMenu");
   PMI_GamesOpen = Named(GamesMenu->addAction(QString()), "PMI_GamesOpen");
   PMI_GamesDel = Named(GamesMenu->addAction(QString()), "PMI_GamesDel");
   GamesMenu->addSeparator();
@@ -167,6 +167,11 @@ TF_DirViewOrvik::TF_DirViewOrvik(const FileNames& names, const ProgramFlags& fla
       OkClicked();
     });
     connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& at) {
+      // The menu acts on the file under the mouse, for Open as for Delete.
+      if (QListWidgetItem* item = list->itemAt(at)) {
+        list->setCurrentItem(item);
+        ItemChosen(list);
+      }
       UpdateMenus();
       (list == LV_Jigs ? JigsMenu : GamesMenu)->popup(list->viewport()->mapToGlobal(at));
     });
@@ -282,7 +287,9 @@ void TF_DirViewOrvik::Activate() {
     } else {
       PC_Pages->setCurrentIndex(0);
     }
-    if (!SelectedPath.empty()) E_FileName->setText(QString::fromStdString(BaseName(SelectedPath)));
+    // Nothing to preselect: no name from an earlier showing may stand for a selection.
+    E_FileName->setText(SelectedPath.empty() ? QString()
+                                             : QString::fromStdString(BaseName(SelectedPath)));
   } else {
     PC_Pages->setCurrentIndex(1);
   }

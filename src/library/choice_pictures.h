@@ -12,6 +12,10 @@ inline constexpr int32_t kSampleW = 164;
 inline constexpr int32_t kSampleH = 168;
 // Cell s of the mask strip starts at x = 165 s + 1.
 inline constexpr int32_t kMaskCellPitch = 165;
+// The body of the piece in a mask cell: the tile of the largest level (128 pixels), centred
+// across, its top row here; the room above it takes the piece's one outward tab.
+inline constexpr int32_t kSampleBody = 128;
+inline constexpr int32_t kSampleBodyTop = kSampleH - 5 - kSampleBody;
 inline constexpr ColorValue kMagentaKey = RGB(255, 0, 255);
 inline constexpr ColorValue kWhiteKey = RGB(255, 255, 255);
 

@@ -57,6 +57,12 @@ TEST(SettingsFile, TypedReadsFallBackToTheirDefaults) {
   EXPECT_EQ(ParseInt32("0xFFFFFFFF"), -1);
   EXPECT_EQ(ParseInt32(""), std::nullopt);
   EXPECT_EQ(ParseInt32("-"), std::nullopt);
+  // A number as a whole or nothing: one sign, at the front.
+  for (const char* text : {"--5", "+-5", "-+5", "0x-1", "0x+1", "$-1", "- 5", "5-"}) {
+    EXPECT_EQ(ParseInt32(text), std::nullopt) << text;
+  }
+  EXPECT_EQ(ParseInt32("+5"), 5);
+  EXPECT_EQ(ParseInt32("-0x10"), -16);
 }
 
 TEST(SettingsFile, WritesInsertAtTheTopAndReplaceInPlace) {
@@ -118,6 +124,7 @@ TEST(Settings, OutOfRangeValuesAndJunkGiveDefaults) {
                                          "      BorderStyle=-1",
                                          "   <Embossing>",
                                          "      Style=9",
+                                         "      WoodColor=16777216",
                                          "   <AutoSave>",
                                          "      Interval=0",
                                          "[Play]",
@@ -136,6 +143,7 @@ TEST(Settings, OutOfRangeValuesAndJunkGiveDefaults) {
   EXPECT_EQ(s.ShapeStyle, d.ShapeStyle);
   EXPECT_EQ(s.BorderStyle, d.BorderStyle);
   EXPECT_EQ(s.Emboss, d.Emboss);
+  EXPECT_EQ(s.WoodColor, d.WoodColor) << "a colour beyond 0xFFFFFF is not one";
   EXPECT_EQ(s.AutoSaveMinutes, d.AutoSaveMinutes);
   EXPECT_EQ(s.Controls.RotCW, d.Controls.RotCW);
   EXPECT_EQ(s.RecentFiles, (std::vector<std::string>{"a", "b", "c", "d"}));

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "cutter/piece_grid.h"
 #include "library/choice_pictures.h"
 #include "library/thumbnails.h"
+#include "support/test_images.h"
 
 namespace orvik {
 namespace {
@@ -72,6 +74,30 @@ TEST(Artwork, EachShapeMaskIsOneWhitePieceInsideItsCell) {
       }
     }
     EXPECT_EQ(filled, white) << s;
+  }
+}
+
+// The sample piece shows a level's tile at its size: at the largest level (tile 128) the
+// piece's body is 128 pixels wide.
+TEST(Artwork, TheSamplePieceOfTheLargestLevelIsOneTileWide) {
+  const BuiltInPictures& art = BuiltIn();
+  ImageBuffer masks, background;
+  ASSERT_TRUE(CopyFromBitmap(masks, ViewOf(art.ShapeMasks)));
+  ASSERT_TRUE(CopyFromBitmap(background, ViewOf(art.SampleBackground)));
+  const ColorValue face = RGB(1, 2, 3);
+  for (int s = 0; s < kShapeKindCount; ++s) {
+    ImageBuffer sample = test::MakeFilled(kSampleW, kSampleH, 0);
+    DrawPieceSizePreview(sample, kLevelCount - 1, s, masks, background, face);
+    // A row just below the body's top edge, above the middle where the side tabs are.
+    const int y = kSampleBodyTop + 6;
+    int first = -1, last = -1;
+    for (int x = 0; x < kSampleW; ++x) {
+      if (GetPixel(sample, x, y) == face) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    // Sides that wave (modern, curl) may bulge a pixel or two past the tile's edge.
+    EXPECT_NEAR(last - first + 1, kSampleBody, 2) << "style " << s;
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -534,6 +536,40 @@ TEST(Browser, TextsComeFromTheLanguageFile) {
   EXPECT_EQ(Part<TogglePanel>(*b, "P_FitToScreen")->Text(), "Fit to screen");
   EXPECT_EQ(Part<ChoicePicture>(*b, "I_Shape1")->toolTip(), "Modern shapes");
   EXPECT_EQ(Part<ChoicePicture>(*b, "I_Mix0")->toolTip(), "Scatter at random");
+}
+
+// The list menu acts on the file the user right-clicked, Open as well as Delete.
+TEST(Browser, TheListMenuOpensTheFileThatWasRightClicked) {
+  BrowserFolder folder;
+  folder.WriteSavedGame("first.sv1", SavedState(3, 4));
+  folder.WriteSavedGame("second.sv1", SavedState(5, 6));
+  auto b = folder.Open(BrowserModes::kOpen);
+  Part<QTabWidget>(*b, "PC_Pages")->setCurrentIndex(1);
+  auto* list = Part<QListWidget>(*b, "LV_Games");
+  ClickItem(list, "first");
+  const QPoint at = list->visualItemRect(FindItem(list, "second")).center();
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(list->viewport(), &menu);
+  Part<QMenu>(*b, "GamesMenu")->hide();
+  Part<QAction>(*b, "PMI_GamesOpen")->trigger();
+  EXPECT_EQ(b->result(), QDialog::Accepted);
+  EXPECT_EQ(b->SelectedPath, folder.Names.JigsawsDir + "second.sv1");
+  EXPECT_EQ(b->Records.BrowserSelection.Level, 5) << "the record is the right-clicked game's";
+}
+
+// A showing with nothing to preselect keeps no name from the showing before.
+TEST(Browser, ShowingWithNothingToPreselectClearsTheName) {
+  BrowserFolder folder;
+  folder.WriteSavedGame("kept.sv1", SavedState(3, 4));
+  auto b = folder.Open(BrowserModes::kOpen, folder.Names.JigsawsDir + "kept.sv1");
+  EXPECT_EQ(Part<QLineEdit>(*b, "E_FileName")->text(), "kept.sv1");
+  EXPECT_TRUE(Part<QPushButton>(*b, "B_Ok")->isEnabled());
+  b->hide();
+  b->SelectedPath.clear();
+  b->show();
+  EXPECT_EQ(Part<QLineEdit>(*b, "E_FileName")->text(), "");
+  EXPECT_FALSE(Part<QPushButton>(*b, "B_Ok")->isEnabled());
+  EXPECT_EQ(b->Records.SelectionKind, SelectedFile::kNothing);
 }
 
 }  // namespace

@@ -43,7 +43,9 @@ Settings ReadSettings(const SettingsLines& f) {
   if (s.AutoSaveMinutes < 1 || s.AutoSaveMinutes > 24 * 60) s.AutoSaveMinutes = d.AutoSaveMinutes;
   s.Sound = f.ReadBool("Main", "Sound", "", d.Sound);
   s.Emboss = ReadKind(f, "Main", "Embossing", "Style", d.Emboss, kEmbossStyleCount);
-  s.WoodColor = f.ReadInt("Main", "Embossing", "WoodColor", d.WoodColor) & 0xFFFFFF;
+  s.WoodColor = f.ReadInt("Main", "Embossing", "WoodColor", d.WoodColor);
+  // A colour is 0x00BBGGRR: anything beyond is not one.
+  if (s.WoodColor < 0 || s.WoodColor > 0xFFFFFF) s.WoodColor = d.WoodColor;
   s.ShowConj = f.ReadBool("Main", "ShowConj", "", d.ShowConj);
   s.FullScreen = f.ReadBool("Main", "FullScreen", "", d.FullScreen);
   s.Controls.RotCW = ReadControl(f, "RotCW", d.Controls.RotCW);

@@ -40,10 +40,13 @@ std::optional<int32_t> ParseInt32(std::string_view text) {
     base = 16;
     text.remove_prefix(2);
   }
+  // Digits only from here: one sign at the front is all a number has ("--5", "0x-1" are not).
   if (text.empty()) return std::nullopt;
-  int64_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  uint64_t magnitude = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (magnitude > uint64_t{1} << 32) return std::nullopt;
+  int64_t value = static_cast<int64_t>(magnitude);
   if (negative) value = -value;
   // Hex values name bit patterns: 0xFFFFFFFF is -1, as a 32-bit integer would hold it.
   if (base == 16 && !negative && value <= UINT32_MAX) value = static_cast<int32_t>(value);

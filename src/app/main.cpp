@@ -1,0 +1,57 @@
+// Orvik Jigsaw Kesu: the game's program.
+#include <QApplication>
+#include <QIcon>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/platform/folders.h"
+#include "app/platform/message_box.h"
+#include "app/program.h"
+#include "core/file_names.h"
+
+namespace {
+
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!HasDisplay()) {
+    std::fprintf(stderr, "orvik-kesu: no display to show the game on (DISPLAY is not set)\n");
+    return 1;
+  }
+  QApplication app(argc, argv);
+  QApplication::setDesktopFileName("orvik-kesu");
+  QIcon icon;
+  for (const char* size : {"-48", "-64", "-128", ""}) {
+    icon.addFile(QString(":/art/orvik-kesu%1.png").arg(size));
+  }
+  QApplication::setWindowIcon(icon);
+  // The game ends with its main window, whatever tool windows are still up.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  std::string error;
+  const std::string exeDir = QCoreApplication::applicationDirPath().toStdString();
+  const std::string programDir =
+      orvik::ChooseProgramFolder(exeDir, orvik::UserDataFolder(), &error);
+  if (programDir.empty()) {
+    orvik::ShowMessageBox(nullptr, "The game cannot keep its files: " + error,
+                          orvik::MsgIcon::kError);
+    return 2;
+  }
+  orvik::ProgramOptions options;
+  options.ProgramDir = programDir;
+  options.PicturesDir = orvik::UserPicturesFolder();
+  options.DocumentsDir = orvik::UserDocumentsFolder();
+  options.TempDir = orvik::UserTempFolder();
+  orvik::Program program(options);
+  program.Start();
+  return QApplication::exec();
+}

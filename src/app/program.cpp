@@ -1,0 +1,656 @@
+#include "app/program.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <chrono>
+#include <filesystem>
+
+#include "app/about_window.h"
+#include "app/finish_dialog.h"
+#include "app/formats/jigsaw_file.h"
+#include "app/image_info.h"
+#include "app/main_window.h"
+#include "app/open_game.h"
+#include "app/platform/desktop.h"
+#include "app/platform/message_box.h"
+#include "app/platform/object_names.h"
+#include "app/platform/sound.h"
+#include "app/progress_window.h"
+#include "app/quick_help.h"
+#include "app/skin.h"
+#include "app/solved_image.h"
+#include "board/arrange.h"
+#include "board/board_bounds.h"
+#include "board/draw.h"
+#include "board/play.h"
+#include "board/selection.h"
+#include "core/text.h"
+#include "lang/language.h"
+#include "library/browser.h"
+#include "library/browser_rules.h"
+
+namespace orvik {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The commands whose windows this program does not have yet: their menu items and buttons stay
+// off instead of doing nothing.
+constexpr const char* kNotYetAvailable[] = {
+    "MI_FileDownload",   "MI_GameThumb",      "MI_GameGlass",      "MI_Pockets",
+    "MI_PocketsPocket1", "MI_PocketsPocket2", "MI_PocketsPocket3", "MI_PocketsPocket4",
+    "MI_PocketsTile",    "MI_PocketsCascade", "MI_Options",        "MI_HelpCont",
+    "MI_HelpReport"};
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string FileNameOf(const std::string& path) {
+  return fs::path(path).filename().string();
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+Program::Program(ProgramOptions options) : options_(std::move(options)) {
+  names_ = BuildFileNames(options_.ProgramDir, options_.PicturesDir, options_.DocumentsDir,
+                          options_.TempDir);
+  Clock = SteadySeconds;
+  rng_.Randomize();
+}
+
+Program::~Program() {
+  game_.Flags.Started = false;
+  // The windows go before the game whose buffers they show; the main window takes the windows
+  // it owns (the browser, the image info, the quick help) with it.
+  delete main_;
+  delete progress_;
+  delete splash_;
+  CurrentLang().Free();
+}
+
+void Program::Start() {
+  startClock_.start();
+  splash_ = new TF_AboutOrvikKesu(TF_AboutOrvikKesu::Use::kSplash, names_.ExeDir + "CREDITS");
+  splash_->show();
+  splash_->repaint();
+  QApplication::processEvents();
+  CreateWindows();
+  // A save that stopped half-way is not a game.
+  std::error_code ec;
+  fs::remove(names_.SaveTempFile, ec);
+  game_.Flags.Started = true;
+  main_->showMaximized();
+  main_->ReadWorkArea();
+  Resized();
+  LoadSettings();
+  // The splash stays at least its time; meanwhile the windows paint but take no game.
+  main_->setEnabled(false);
+  const int remaining =
+      std::max<int>(0, options_.SplashMilliseconds - static_cast<int>(startClock_.elapsed()));
+  QTimer::singleShot(remaining, this, &Program::FinishStart);
+}
+
+void Program::CreateWindows() {
+  const Skin& skin = Skin::BuiltIn();
+  main_ = new TF_Main(skin, game_);
+  progress_ = new TF_Progress(skin);
+  sounds_ = new SoundPlayer(names_.ExeDir, main_);
+  host_ = std::make_unique<AppHost>(*main_, *progress_, *sounds_);
+  host_->OnSolved = [this] { PuzzleSolved(); };
+  browser_ = new TF_DirViewOrvik(names_, game_.Flags, main_);
+  info_ = new TF_Info(main_);
+  quickHelp_ = new TF_Help(skin, main_);
+  progress_->SetWindowsToDisable([this] { return std::vector<QWidget*>{main_, quickHelp_}; });
+  T_AutoSave = Named(new QTimer(this), "T_AutoSave");
+  T_AutoSave->setInterval(5000);
+  connect(T_AutoSave, &QTimer::timeout, this, &Program::AutoSaveTick);
+  SetUpMainWindow();
+  ConnectCommands();
+  ConnectBoard();
+}
+
+void Program::SetUpMainWindow() {
+  game_.Flags.BusyFlag = false;
+  game_.Flags.JigLoaded = false;
+  std::error_code ec;
+  fs::create_directory(names_.JigsawsDir, ec);
+  MakeStarSprite(game_.View.StarSprite);
+  for (const char* action : kNotYetAvailable) main_->SetAvailable(action, false);
+  main_->ReadWorkArea();
+  main_->setGeometry(main_->Work().Area);
+  main_->LayoutBoardArea();
+  main_->Board(0).hide();
+  main_->Board(1).hide();
+  ShowRecentFiles();
+  main_->Action("MI_FileSaveImage")->setEnabled(false);
+  main_->SetArrangeEnabled(false);
+  main_->SetGameCommands(false, false);
+  game_.Flags.ModifiedSinceSave = false;
+  game_.Flags.ModifiedSinceAutoSave = false;
+}
+
+void Program::FinishStart() {
+  splash_->hide();
+  splash_->deleteLater();
+  splash_ = nullptr;
+  main_->setEnabled(true);
+  OpenFile(recent_.empty() ? std::string() : recent_.front(), false);
+  const QRect m = main_->frameGeometry();
+  quickHelp_->move(m.left() + m.width() - quickHelp_->width() - 10,
+                   m.top() + (m.height() - quickHelp_->height()) / 2);
+  if (quickHelp_->ShowAtStart()) quickHelp_->show();
+  finished_ = true;
+  if (OnStarted) OnStarted();
+}
+
+bool Program::CloseRequested() {
+  game_.Flags.BusyFlag = true;
+  if (!QuerySaveChanges()) {
+    game_.Flags.BusyFlag = false;
+    return false;
+  }
+  SaveSettings();
+  T_AutoSave->stop();
+  quickHelp_->hide();
+  // The program ends with its main window.
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  return true;
+}
+
+bool Program::QuerySaveChanges() {
+  if (!game_.Flags.ModifiedSinceSave) return true;
+  const MsgResult answer =
+      ShowMessageBox(main_, GetLangText(LangSection::kMainForm, "Q_SaveChanges"),
+                     MsgIcon::kQuestion, MsgButtons::kYesNoCancel);
+  if (answer == MsgResult::kNo) return true;
+  if (answer != MsgResult::kYes) return false;
+  // Saving never goes to the automatic save's file: that is Save As.
+  if (SameIgnoringCase(names_.sSolve, names_.AutoSaveFile)) names_.sSolve.clear();
+  if (!names_.sSolve.empty()) {
+    SaveGameTo(names_.sSolve, SaveKind::kManual);
+    return true;
+  }
+  return SaveAsCommand();
+}
+
+// ---- Settings and language
+
+void Program::LoadSettings() {
+  // Every window starts from the defaults; the file changes what it holds.
+  settings_ = Settings{};
+  names_.HelpFile = LangHelpPath(names_.LanguageDir, "english");
+  LoadLanguageNamed("english");
+  if (FileExists(names_.SettingsFile)) settings_ = orvik::LoadSettings(names_.SettingsFile);
+  NewGameDefaultsFromSettings(settings_, browser_->Records.NewGameDefaults);
+  game_.Options.Emboss = settings_.Emboss;
+  game_.Options.WoodColor = settings_.WoodColor;
+  game_.Options.Sound = settings_.Sound;
+  game_.Options.ShowConj = settings_.ShowConj;
+  game_.Options.Controls = settings_.Controls;
+  quickHelp_->ShowControls(settings_.Controls);
+  if (settings_.FullScreen != main_->FullScreen()) {
+    main_->SetFullScreen(settings_.FullScreen);
+    Resized();
+  }
+  recent_ = settings_.RecentFiles;
+  ShowRecentFiles();
+  if (settings_.Lang != "english" && FileExists(LangFilePath(names_.LanguageDir, settings_.Lang))) {
+    LoadLanguageNamed(settings_.Lang);
+  }
+  if (FileExists(LangHelpPath(names_.LanguageDir, settings_.Lang))) {
+    names_.HelpFile = LangHelpPath(names_.LanguageDir, settings_.Lang);
+  }
+  quickHelp_->SetShowAtStart(settings_.QuickHelp);
+}
+
+void Program::SaveSettings() {
+  StoreNewGameDefaults(browser_->Records.NewGameDefaults, settings_);
+  settings_.Emboss = game_.Options.Emboss;
+  settings_.WoodColor = game_.Options.WoodColor;
+  settings_.Sound = game_.Options.Sound;
+  settings_.ShowConj = game_.Options.ShowConj;
+  settings_.Controls = game_.Options.Controls;
+  settings_.FullScreen = main_->FullScreen();
+  settings_.RecentFiles = recent_;
+  settings_.QuickHelp = quickHelp_->ShowAtStart();
+  if (auto saved = orvik::SaveSettings(names_.SettingsFile, settings_); !saved) {
+    ShowMessageBox(main_, saved.error().Message, MsgIcon::kExclamation);
+  }
+}
+
+bool Program::LoadLanguageNamed(const std::string& name) {
+  std::string message;
+  if (!LoadLanguage(LangFilePath(names_.LanguageDir, name), &message)) {
+    ShowMessageBox(main_, message, MsgIcon::kExclamation);
+    return false;
+  }
+  settings_.Lang = name;
+  ApplyLanguage();
+  return true;
+}
+
+void Program::ApplyLanguage() {
+  auto mainText = [](const QString& key) {
+    return QString::fromStdString(GetLangText(LangSection::kMainForm, key.toStdString()));
+  };
+  // The menus' items by their names; the recent files (tags from 100) keep their paths.
+  for (QMenu* menu : {&main_->MainMenu(), &main_->ContextMenu()}) {
+    for (QAction* a : menu->findChildren<QAction*>()) {
+      if (a->isSeparator() || !a->objectName().startsWith("MI_") || a->data().toInt() >= 100) {
+        continue;
+      }
+      a->setText(mainText(a->objectName()));
+    }
+  }
+  Toolbar& toolbar = main_->ToolBar();
+  for (QLabel* image : toolbar.findChildren<QLabel*>()) {
+    if (image->objectName().startsWith("BI_") || image->objectName() == "I_Toolbar") {
+      image->setToolTip(mainText(image->objectName()));
+    }
+  }
+  saveImageTitle_ = mainText("SD_SaveImage");
+  browser_->ApplyLanguage();
+  info_->ApplyLanguage();
+  quickHelp_->ApplyLanguage();
+}
+
+// ---- Recent files
+
+void Program::AddRecentFile(const std::string& path) {
+  if (path.empty()) return;
+  // Names that differ only in case are one file to the game; the latest spelling is kept.
+  std::erase_if(recent_, [&](const std::string& r) { return SameIgnoringCase(r, path); });
+  recent_.insert(recent_.begin(), path);
+  if (recent_.size() > static_cast<size_t>(kMaxRecentFiles)) recent_.resize(kMaxRecentFiles);
+  ShowRecentFiles();
+}
+
+void Program::ShowRecentFiles() {
+  for (int i = 0; i < kMaxRecentFiles; ++i) {
+    QAction* item = main_->RecentItem(i);
+    const bool used = i < static_cast<int>(recent_.size());
+    item->setVisible(used);
+    item->setEnabled(used);
+    if (used) item->setText(QString("&%1. %2").arg(i + 1).arg(QString::fromStdString(recent_[i])));
+  }
+  Child<QAction>(main_, "MI_FileLastSep")->setVisible(!recent_.empty());
+}
+
+// ---- Commands
+
+void Program::ConnectCommands() {
+  auto on = [this](const char* name, auto handler) {
+    connect(main_->Action(name), &QAction::triggered, this, handler);
+  };
+  Toolbar& bar = main_->ToolBar();
+  auto openCommand = [this] {
+    BusyScope busy(game_.Flags);
+    ClearSelectionIfAny();
+    OpenFile("", false);
+  };
+  on("MI_FileOpen", openCommand);
+  bar.SetAction(ToolId::kOpen, openCommand);
+  on("MI_FileSave", [this] { SaveCommand(); });
+  bar.SetAction(ToolId::kSave, [this] { SaveCommand(); });
+  on("MI_FileSaveAs", [this] {
+    BusyScope busy(game_.Flags);
+    ClearSelectionIfAny();
+    SaveAsCommand();
+    AddRecentFile(names_.sSolve);
+  });
+  on("MI_FileSaveImage", [this] { SaveSolvedImageCommand(); });
+  for (int i = 0; i < kMaxRecentFiles; ++i) {
+    connect(main_->RecentItem(i), &QAction::triggered, this, [this, i] {
+      if (i < static_cast<int>(recent_.size())) OpenFile(recent_[i], true);
+    });
+  }
+  auto showBoard = [this](int w) {
+    ClearSelectionIfAny();
+    ShowBoardWindow(game_, *host_, w);
+  };
+  on("MI_GameWin1", [showBoard] { showBoard(0); });
+  on("MI_GameWin2", [showBoard] { showBoard(1); });
+  bar.SetAction(ToolId::kBoard1, [showBoard] { showBoard(0); });
+  bar.SetAction(ToolId::kBoard2, [showBoard] { showBoard(1); });
+  auto allColours = [this] {
+    ClearSelectionIfAny();
+    ChooseColour([this](ColorValue c) { SetAllWindowColors(game_, *host_, c); });
+  };
+  on("MI_GameBkg", allColours);
+  bar.SetAction(ToolId::kBackground, allColours);
+  on("MI_ContextBkg", [this] {
+    ClearSelectionIfAny();
+    const int w = main_->ShownBoard();
+    ChooseColour([this, w](ColorValue c) { SetWindowColor(game_, *host_, w, c); });
+  });
+  on("MI_ContextSelectAll", [this] {
+    game_.Pointer.CurrentWindow = main_->ShownBoard();
+    SelectAll(game_, *host_);
+  });
+  on("MI_GameInfo", [this] { ShowImageInfo(); });
+  bar.SetAction(ToolId::kInfo, [this] { ShowImageInfo(); });
+  auto arrange = [this] { ArrangeSelection(game_, *host_, rng_); };
+  on("MI_GameArrange", arrange);
+  bar.SetAction(ToolId::kArrange, arrange);
+  on("MI_GameFindLost", [this] {
+    BusyScope busy(game_.Flags);
+    for (int w = 0; w < kWindowCount; ++w) {
+      if (game_.View.WindowBuffer[w].Width > 0) FindLost(game_, *host_, w, LostSearch::kThorough);
+    }
+  });
+  on("MI_HelpQuick", [this] {
+    quickHelp_->show();
+    quickHelp_->raise();
+  });
+  on("MI_HelpHomePage", [this] { OpenWithDefaultProgram(names_.MakerSite); });
+  on("MI_HelpProductHomePage",
+     [this] { OpenWithDefaultProgram(names_.MakerSite + "orvik-kesu.htm"); });
+  on("MI_HelpAbout", [this] {
+    BusyScope busy(game_.Flags);
+    ShowAbout(main_, names_.ExeDir + "CREDITS");
+  });
+  main_->OnCloseRequest = [this] { return CloseRequested(); };
+  main_->OnResized = [this] { Resized(); };
+  main_->OnSpace = [this] { KeySpace(game_, *host_, main_->Action("MI_Game")->isEnabled()); };
+}
+
+void Program::ConnectBoard() {
+  for (int w = 0; w < kBoardWindowCount; ++w) {
+    BoardImage& image = main_->Board(w);
+    image.OnPress = [this](int window, uint8_t button, uint8_t shift, int x, int y) {
+      ButtonDown(game_, *host_, window, button, shift, x, y);
+    };
+    image.OnRelease = [this](int window, uint8_t button, uint8_t shift, int x, int y) {
+      ButtonUp(game_, *host_, window, button, shift, x, y);
+    };
+    image.OnMove = [this, &image](int window, int x, int y) {
+      main_->ToolBar().HideHoverMarks();
+      PointerMove(game_, *host_, window, x, y, {image.width(), image.height()});
+    };
+    image.OnWheel = [this, &image](int window, bool up, QPoint global) {
+      const QPoint at = image.mapFromGlobal(global);
+      WheelRotate(game_, *host_, window, up, at.x(), at.y(), {image.width(), image.height()});
+    };
+  }
+}
+
+void Program::ClearSelectionIfAny() {
+  if (game_.Flags.JigLoaded && game_.Model.SelectionExists) ClearSelection(game_, *host_);
+}
+
+void Program::ChooseColour(const std::function<void(ColorValue)>& apply) {
+  if (!game_.Flags.JigLoaded) return;
+  BusyScope busy(game_.Flags);
+  ColorValue colour = -1;
+  if (AskColour) {
+    colour = AskColour(game_.View.DefaultBackground);
+  } else {
+    QColorDialog::setCustomColor(0, QColor(0x98, 0x98, 0x98));
+    const ColorValue c = game_.View.DefaultBackground;
+    const QColor chosen = QColorDialog::getColor(QColor(c & 0xFF, (c >> 8) & 0xFF, c >> 16), main_);
+    if (chosen.isValid()) colour = RGB(chosen.red(), chosen.green(), chosen.blue());
+  }
+  if (colour >= 0) apply(colour);
+  host_->RefreshGlass();
+}
+
+void Program::ShowImageInfo() {
+  if (!game_.Flags.JigLoaded) return;
+  BusyScope busy(game_.Flags);
+  const JigsawState& s = game_.Model.State;
+  ImageInfoContent c;
+  c.Pieces = s.TotalTileNum;
+  // One group more than the joins still to make.
+  int32_t changes = 0;
+  const auto& z = game_.Model.ZOrder;
+  for (size_t k = 1; k < z.size(); ++k) changes += z[k].Key != z[k - 1].Key;
+  c.Unsolved = changes;
+  c.Rotate = s.Rotate == 1;
+  c.ShapeName = LevelPage::ShapeStyleName(s.ShapeStyle);
+  c.BorderName = QString::fromStdString(GetLangText(LangSection::kLoadSaveForm, "CB_Borders1"));
+  c.Border = s.BorderStyle == BorderKind::kFrame;
+  if (!names_.sSolve.empty()) c.SavedGameName = FileNameOf(names_.sSolve);
+  c.JigName = names_.sJigName;
+  info_->ShowFigures(c);
+  info_->exec();
+}
+
+// ---- Opening
+
+bool Program::ReadSelection(const std::string& path) {
+  auto header = ReadSavedGameHeader(path);
+  if (!header) return false;
+  browser_->Records.BrowserSelection = header->State;
+  browser_->SavedJigName = header->JigName;
+  names_.SavedJigName = header->JigName;
+  CopyFromBitmap(browser_->PreviewBuffer, ViewOf(header->Preview));
+  return true;
+}
+
+void Program::OpenFile(const std::string& requested, bool direct) {
+  if (!QuerySaveChanges()) return;
+  // A name that differs from the file's only in case still finds it, as it always has.
+  const std::string path = requested.empty() ? requested : ResolveFileInFolder(requested);
+  if (direct && FileExists(path) && SameIgnoringCase(ExtensionOf(path), names_.SaveExt) &&
+      ReadSelection(path)) {
+    StartGame(path);
+    return;
+  }
+  std::string selected = path;
+  if (selected.empty()) selected = names_.sSolve.empty() ? names_.sJig : names_.sSolve;
+  browser_->BrowserMode = BrowserModes::kOpen;
+  browser_->SelectedPath = selected;
+  // Fit to screen fits the picture into what the main window shows of the board.
+  const Size fit = main_->VisibleArea();
+  browser_->FitArea = QSize(fit.W, fit.H);
+  BusyScope busy(game_.Flags);
+  if (browser_->exec() == QDialog::Accepted) StartGame(browser_->SelectedPath);
+}
+
+bool Program::StartGame(const std::string& path) {
+  const bool savedGame = SameIgnoringCase(ExtensionOf(path), names_.SaveExt);
+  const JigsawState& selection = browser_->Records.BrowserSelection;
+  auto boardSize = [this](int32_t w, int32_t h) { return main_->BoardSizeFor(w, h); };
+  Result<OpenedGame> opened = Error{ErrorCode::kOpenFailed, path};
+  if (savedGame) {
+    auto header = ReadSavedGameHeader(path);
+    if (!header) {
+      opened = header.error();
+    } else {
+      opened = LoadSavedGame(path, *header, game_.Options, boardSize, *host_);
+    }
+  } else {
+    opened =
+        CutJigsaw(path, selection, browser_->PreviewBuffer, game_.Options, boardSize, rng_, *host_);
+  }
+  if (!opened) {
+    // The game in play, if any, stays as it was.
+    ShowMessageBox(main_, opened.error().Message, MsgIcon::kExclamation);
+    return false;
+  }
+  Game& next = *opened->Play;
+  game_.Model = std::move(next.Model);
+  game_.Options = next.Options;
+  game_.Pointer = PointerState{};
+  GameView& view = game_.View;
+  for (int r = 0; r < 4; ++r) {
+    view.PictureBuffer[r] = std::move(next.View.PictureBuffer[r]);
+    view.MaskBuffer[r] = std::move(next.View.MaskBuffer[r]);
+  }
+  view.Sprites.clear();
+  view.DefaultBackground = next.View.DefaultBackground;
+  view.WindowColor = next.View.WindowColor;
+  preview_ = std::move(opened->Preview);
+  infoLines_ = std::move(opened->InfoLines);
+  sourcePicture_ = std::move(opened->SourcePicture);
+  game_.Flags.JigLoaded = true;
+  game_.Flags.Solved = false;
+  if (savedGame) {
+    names_.sJig = opened->JigName;
+    names_.sJigName = opened->JigName;
+    names_.sSolve = path;
+  } else {
+    names_.sJig = path;
+    names_.sJigName = opened->JigName;
+    names_.sSolve.clear();
+  }
+  // The board for this picture on this screen, in fresh window buffers.
+  for (ImageBuffer* buf : {&view.WindowBuffer[0], &view.WindowBuffer[1]}) FreeBuffer(*buf);
+  main_->LayoutBoardArea();
+  if (savedGame) {
+    for (int w = 0; w < kWindowCount; ++w) {
+      if (view.WindowBuffer[w].Width > 0) FindLost(game_, *host_, w, LostSearch::kThorough);
+    }
+  }
+  AfterGameStarted(path);
+  return true;
+}
+
+void Program::AfterGameStarted(const std::string& path) {
+  AddRecentFile(path);
+  ShowBoardWindow(game_, *host_, 0);
+  for (int w = 0; w < kWindowCount; ++w) {
+    SetWindowColor(game_, *host_, w, game_.View.WindowColor[w]);
+  }
+  game_.Pointer = PointerState{};
+  game_.Flags.Solved = false;
+  main_->Action("MI_FileSaveImage")->setEnabled(false);
+  main_->SetArrangeEnabled(false);
+  main_->SetGameCommands(true, game_.Options.Controls.SingleMainWindow != 0);
+  info_->SetGame(&preview_, infoLines_);
+  quickHelp_->ShowControls(game_.Options.Controls);
+  game_.Flags.ModifiedSinceSave = false;
+  game_.Flags.ModifiedSinceAutoSave = false;
+  lastAutoSave_ = Clock();
+  T_AutoSave->start();
+}
+
+// ---- Saving
+
+bool Program::SaveGameTo(const std::string& path, SaveKind kind) {
+  BusyScope busy(game_.Flags);
+  PlayState play;
+  play.BoardW = game_.View.BoardW;
+  play.BoardH = game_.View.BoardH;
+  play.DefaultBackground = game_.View.DefaultBackground;
+  play.WindowColor = game_.View.WindowColor;
+  play.Controls = game_.Options.Controls;
+  const GameToSave what{
+      game_.Model.State,        names_.sJigName, preview_, game_.View.PictureBuffer[0],
+      game_.View.MaskBuffer[0], infoLines_,      play,     game_.Model.Pieces};
+  const SaveLocations files{names_.SaveTempFile, names_.AutoSaveFile};
+  auto saved = SaveGame(path, what, files, kind, *host_);
+  if (!saved) {
+    ShowMessageBox(main_, saved.error().Message, MsgIcon::kExclamation);
+    return false;
+  }
+  game_.Flags.ModifiedSinceAutoSave = false;
+  if (kind == SaveKind::kManual) game_.Flags.ModifiedSinceSave = false;
+  return true;
+}
+
+void Program::SaveCommand() {
+  if (!game_.Flags.JigLoaded) return;
+  BusyScope busy(game_.Flags);
+  ClearSelectionIfAny();
+  if (SameIgnoringCase(names_.sSolve, names_.AutoSaveFile)) names_.sSolve.clear();
+  if (!names_.sSolve.empty()) {
+    SaveGameTo(names_.sSolve, SaveKind::kManual);
+  } else {
+    SaveAsCommand();
+  }
+  AddRecentFile(names_.sSolve);
+}
+
+bool Program::SaveAsCommand() {
+  if (!game_.Flags.JigLoaded) return false;
+  browser_->BrowserMode = BrowserModes::kSave;
+  browser_->SelectedPath = names_.sSolve;
+  browser_->CurrentGame = {game_.Model.State.TotalTileNum, &preview_};
+  const bool chosen = browser_->exec() == QDialog::Accepted;
+  browser_->BrowserMode = BrowserModes::kOpen;
+  if (!chosen) return false;
+  names_.sSolve = browser_->SelectedPath;
+  return SaveGameTo(names_.sSolve, SaveKind::kManual);
+}
+
+void Program::AutoSaveTick() {
+  AutoSaveCheck c;
+  c.JigLoaded = game_.Flags.JigLoaded;
+  c.Enabled = settings_.AutoSaveEnabled;
+  c.ModifiedSinceAutoSave = game_.Flags.ModifiedSinceAutoSave;
+  c.BusyFlag = game_.Flags.BusyFlag;
+  c.SecondsSinceLastAutoSave = Clock() - lastAutoSave_;
+  c.IntervalSeconds = settings_.AutoSaveMinutes * 60.0;
+  c.SaveTempFileExists = FileExists(names_.SaveTempFile);
+  if (!AutoSaveDue(c)) return;
+  lastAutoSave_ = Clock();
+  SaveGameTo(names_.AutoSaveFile, SaveKind::kAuto);
+}
+
+// ---- The end of a puzzle
+
+void Program::PuzzleSolved() {
+  main_->Action("MI_FileSaveImage")->setEnabled(true);
+  // The dialog waits for the mouse handler that solved the puzzle to finish.
+  QTimer::singleShot(0, this, [this] {
+    if (ShowFinish(main_)) SaveSolvedImageCommand();
+  });
+}
+
+void Program::SaveSolvedImageCommand() {
+  if (!game_.Flags.JigLoaded || !game_.Flags.Solved) return;
+  BusyScope busy(game_.Flags);
+  const std::string suggested = names_.PicturesDir + names_.sJigName + ".bmp";
+  std::string path;
+  if (AskSolvedImagePath) {
+    path = AskSolvedImagePath(suggested);
+  } else {
+    path = QFileDialog::getSaveFileName(main_, saveImageTitle_, QString::fromStdString(suggested),
+                                        "Bitmap (*.bmp)")
+               .toStdString();
+    if (!path.empty() && !SameIgnoringCase(ExtensionOf(path), ".bmp")) path += ".bmp";
+  }
+  if (path.empty()) return;
+  SolvedImageFacts facts;
+  facts.InfoLines = infoLines_;
+  facts.Pieces = game_.Model.State.TotalTileNum;
+  facts.Border = game_.Model.State.BorderStyle == BorderKind::kFrame;
+  facts.Rotate = game_.Model.State.Rotate == 1;
+  if (auto saved = SaveSolvedImage(path, game_.View.PictureBuffer[0], facts); !saved) {
+    ShowMessageBox(main_, saved.error().Message, MsgIcon::kExclamation);
+  }
+}
+
+// ---- The board follows the window
+
+void Program::Resized() {
+  if (!game_.Flags.Started || main_ == nullptr) return;
+  const int32_t oldW = game_.View.BoardW, oldH = game_.View.BoardH;
+  main_->ReadWorkArea();
+  const bool fresh = main_->LayoutBoardArea();
+  if (!game_.Flags.JigLoaded) return;
+  if (oldW == game_.View.BoardW && oldH == game_.View.BoardH) {
+    // New buffers (another screen) show the pieces again; otherwise nothing changed.
+    if (fresh) {
+      for (int w = 0; w < kBoardWindowCount; ++w) RedrawWindow(game_, *host_, w);
+    }
+    return;
+  }
+  for (int w = 0; w < kBoardWindowCount; ++w) RescaleBoardWindow(game_, w, oldW, oldH);
+  for (int w = 0; w < kWindowCount; ++w) {
+    if (game_.View.WindowBuffer[w].Width == 0) continue;
+    if (!FindLost(game_, *host_, w, LostSearch::kThorough)) RedrawWindow(game_, *host_, w);
+  }
+}
+
+}  // namespace orvik

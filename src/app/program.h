@@ -1,0 +1,143 @@
+// The program: its folders and state, its windows (created once, living until it ends), the
+// start with the splash, the settings and the language, the game in play with the commands
+// that open, play and save it, and the orderly end.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_host.h"
+#include "app/formats/game_save.h"
+#include "app/formats/settings.h"
+#include "board/game.h"
+#include "core/file_names.h"
+#include "core/random.h"
+
+namespace orvik {
+
+class TF_Main;
+class TF_DirViewOrvik;
+class TF_Info;
+class TF_Help;
+class TF_Progress;
+class TF_AboutOrvikKesu;
+class SoundPlayer;
+
+struct ProgramOptions {
+  std::string ProgramDir;  // the folder with the settings, language files and jigsaws
+  std::string PicturesDir;
+  std::string DocumentsDir;
+  std::string TempDir;
+  // How long the splash stays at least; tests start at once.
+  int SplashMilliseconds = 2000;
+};
+
+class Program : public QObject {
+  Q_OBJECT
+ public:
+  explicit Program(ProgramOptions options);
+  ~Program() override;
+
+  // The start: the splash, the windows, the settings and the language. The rest (the splash
+  // gone, the last game offered, the quick help) follows from the event loop once the splash
+  // has been up long enough; Started() tells when.
+  void Start();
+  bool FinishedStarting() const { return finished_; }
+  // Runs when the start is complete (tests wait for it).
+  std::function<void()> OnStarted;
+
+  // The save prompt before a game is replaced and before the end: false keeps things as they
+  // are (Cancel, or a Save As left without a file).
+  bool QuerySaveChanges();
+
+  // The one entry for opening a jigsaw or a saved game (direct: a saved game opens without the
+  // browser).
+  void OpenFile(const std::string& path, bool direct);
+  void SaveCommand();
+  // True when the user chose a file and the game was saved there.
+  bool SaveAsCommand();
+  void AutoSaveTick();
+  void SaveSolvedImageCommand();
+  void ShowImageInfo();
+
+  // Loads a language by name (its file in the language folder) and applies it to every
+  // window; false (with a message shown) when its file is missing.
+  bool LoadLanguageNamed(const std::string& name);
+  void ApplyLanguage();
+  void AddRecentFile(const std::string& path);
+
+  // Reads the settings into the windows, and back into the file.
+  void LoadSettings();
+  void SaveSettings();
+
+  // Asks for the solved picture's file; tests answer it.
+  std::function<std::string(const std::string& suggested)> AskSolvedImagePath;
+  // Asks for a background colour (-1: cancelled); tests answer it.
+  std::function<ColorValue(ColorValue current)> AskColour;
+
+  const FileNames& Names() const { return names_; }
+  Game& GameInPlay() { return game_; }
+  const std::vector<std::string>& RecentFiles() const { return recent_; }
+  TF_Main& Main() { return *main_; }
+  TF_DirViewOrvik& Browser() { return *browser_; }
+  TF_Info& Info() { return *info_; }
+  TF_Help& QuickHelp() { return *quickHelp_; }
+  TF_Progress& Progress() { return *progress_; }
+  AppHost& Host() { return *host_; }
+  SoundPlayer& Sounds() { return *sounds_; }
+  const Settings& CurrentSettings() const { return settings_; }
+  QTimer& AutoSaveTimer() { return *T_AutoSave; }
+  // The clock of the auto-save, in seconds; tests move it.
+  std::function<double()> Clock;
+
+ private:
+  void CreateWindows();
+  void SetUpMainWindow();
+  void ConnectCommands();
+  void ConnectBoard();
+  void FinishStart();
+  bool CloseRequested();
+  void ShowRecentFiles();
+  bool StartGame(const std::string& path);
+  void AfterGameStarted(const std::string& path);
+  // Saves the game in play; a failure is shown and gives false.
+  bool SaveGameTo(const std::string& path, SaveKind kind);
+  bool ReadSelection(const std::string& path);
+  void ClearSelectionIfAny();
+  void ChooseColour(const std::function<void(ColorValue)>& apply);
+  void PuzzleSolved();
+  void Resized();
+
+  ProgramOptions options_;
+  FileNames names_;
+  Settings settings_;
+  Game game_;
+  RandomGenerator rng_;
+  // What goes with the game in play: the image info window's picture and text, and the whole
+  // picture for the thumbnail and the solved image.
+  ImageBuffer preview_;
+  std::vector<std::string> infoLines_;
+  ImageBuffer sourcePicture_;
+  std::vector<std::string> recent_;  // most recent first, real paths
+  double lastAutoSave_ = 0;
+  bool finished_ = false;
+  QString saveImageTitle_;
+  QElapsedTimer startClock_;
+
+  TF_AboutOrvikKesu* splash_ = nullptr;
+  TF_Main* main_ = nullptr;
+  TF_DirViewOrvik* browser_ = nullptr;
+  TF_Info* info_ = nullptr;
+  TF_Help* quickHelp_ = nullptr;
+  TF_Progress* progress_ = nullptr;
+  SoundPlayer* sounds_ = nullptr;
+  QTimer* T_AutoSave = nullptr;
+  std::unique_ptr<AppHost> host_;
+};
+
+}  // namespace orvik
