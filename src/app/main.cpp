@@ -1,9 +1,12 @@
 // Orvik Jigsaw Kesu: the game's program.
 #include <QApplication>
 #include <QIcon>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/platform/folders.h"
 #include "app/platform/message_box.h"
@@ -23,6 +26,8 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The splash's time counts from here, before the toolkit starts.
+  const auto startedAt = std::chrono::steady_clock::now();
   if (!HasDisplay()) {
     std::fprintf(stderr, "orvik-kesu: no display to show the game on (DISPLAY is not set)\n");
     return 1;
@@ -47,6 +52,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   orvik::ProgramOptions options;
+  options.StartedAt = startedAt;
+  // One optional argument: a saved game or jigsaw file (the file a user opened on the desktop).
+  const QStringList arguments = QCoreApplication::arguments();
+  if (arguments.size() > 1) {
+    std::error_code ec;
+    const std::filesystem::path given = arguments.at(1).toStdString();
+    options.OpenAtStart = std::filesystem::absolute(given, ec).string();
+    if (ec) options.OpenAtStart = given.string();
+  }
   options.ProgramDir = programDir;
   options.PicturesDir = orvik::UserPicturesFolder();
   options.DocumentsDir = orvik::UserDocumentsFolder();

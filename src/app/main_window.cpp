@@ -1,11 +1,16 @@
 #include "app/main_window.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -69,6 +74,32 @@ TF_Main::TF_Main(const Skin& skin, Game& game, QWidget* parent) : QWidget(parent
   toolbar_->SetAction(ToolId::kMinimise, [this] { showMinimized(); });
   toolbar_->SetAction(ToolId::kClose, [this] { close(); });
   ReadWorkArea();
+  WatchScreens();
+  setAcceptDrops(true);
+}
+
+void TF_Main::WatchScreens() {
+  auto watch = [this](QScreen* s) {
+    auto changed = [this, s] {
+      if (s == screen()) ScreenChanged();
+    };
+    connect(s, &QScreen::geometryChanged, this, changed);
+    connect(s, &QScreen::availableGeometryChanged, this, changed);
+  };
+  for (QScreen* s : QGuiApplication::screens()) watch(s);
+  connect(qApp, &QGuiApplication::screenAdded, this, watch);
+}
+
+void TF_Main::ScreenChanged() {
+  ReadWorkArea();
+  if (fullScreen_) {
+    // The resize this causes lays the board out.
+    if (QScreen* s = screen(); s != nullptr && geometry() != s->geometry()) {
+      setGeometry(s->geometry());
+    }
+    return;
+  }
+  if (isVisible() && OnResized) OnResized();
 }
 
 QAction* TF_Main::AddItem(QMenu* menu, const char* name, int tag) {
@@ -88,6 +119,7 @@ void TF_Main::BuildMenus() {
   PM_Menu = Named(new QMenu(this), "PM_Menu");
   QMenu* file = AddSubMenu(PM_Menu, "MI_File");
   AddItem(file, "MI_FileOpen");
+  AddItem(file, "MI_FileNewFromPicture");
   AddItem(file, "MI_FileSave");
   AddItem(file, "MI_FileSaveAs");
   AddItem(file, "MI_FileSaveImage");
@@ -302,6 +334,40 @@ void TF_Main::moveEvent(QMoveEvent* event) {
 void TF_Main::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::WindowStateChange && isVisible() && OnResized) OnResized();
+}
+
+void TF_Main::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The native window exists from the first showing: follow it to another screen.
+  if (!watchingWindow_ && windowHandle() != nullptr) {
+    watchingWindow_ = true;
+    connect(windowHandle(), &QWindow::screenChanged, this, [this] { ScreenChanged(); });
+  }
+}
+
+namespace {
+
+// The one local file of a drag, or "" when it carries anything else.
+QString DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().front();
+  return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+}  // namespace
+
+void TF_Main::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFile(event->mimeData()).isEmpty() && OnFileDropped && isEnabled()) {
+    event->acceptProposedAction();
+  }
+}
+
+void TF_Main::dropEvent(QDropEvent* event) {
+  const QString file = DroppedFile(event->mimeData());
+  if (file.isEmpty() || !OnFileDropped) return;
+  event->acceptProposedAction();
+  // Opened once the drop is over, so the source program is not kept waiting by our dialogs.
+  QTimer::singleShot(0, this, [this, file] { OnFileDropped(file.toStdString()); });
 }
 
 void TF_Main::closeEvent(QCloseEvent* event) {

@@ -55,6 +55,9 @@ class TF_Main : public QWidget {
 
   const WorkArea& Work() const { return work_; }
   void ReadWorkArea();
+  // The screen's size or work area changed (or the window went to another screen): a
+  // full-screen window takes the whole screen again, any other is laid out anew.
+  void ScreenChanged();
 
   // The part of the board the window can show: the screen in full-screen mode, else the work
   // area less the window's frame, title and toolbar.
@@ -76,6 +79,8 @@ class TF_Main : public QWidget {
   std::function<void()> OnSpace;
   std::function<void()> OnHelpKey;
   std::function<void()> OnMoved;
+  // A single file dropped on the window.
+  std::function<void(const std::string& path)> OnFileDropped;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -84,12 +89,16 @@ class TF_Main : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildMenus();
   QAction* AddItem(QMenu* menu, const char* name, int tag = 0);
   QMenu* AddSubMenu(QMenu* menu, const char* name);
   void LayoutToolbar();
+  void WatchScreens();
 
   Game& game_;
   Toolbar* toolbar_;
@@ -103,6 +112,7 @@ class TF_Main : public QWidget {
   std::vector<std::string> unavailable_;
   bool fullScreen_ = false;
   bool shrinking_ = false;  // the layout itself resizes the window
+  bool watchingWindow_ = false;
   WorkArea work_;
 };
 

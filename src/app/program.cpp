@@ -78,7 +78,6 @@ Program::~Program() {
 }
 
 void Program::Start() {
-  startClock_.start();
   splash_ = new TF_AboutOrvikKesu(TF_AboutOrvikKesu::Use::kSplash, names_.ExeDir + "CREDITS");
   splash_->show();
   splash_->repaint();
@@ -94,8 +93,10 @@ void Program::Start() {
   LoadSettings();
   // The splash stays at least its time; meanwhile the windows paint but take no game.
   main_->setEnabled(false);
+  const auto shown = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - options_.StartedAt);
   const int remaining =
-      std::max<int>(0, options_.SplashMilliseconds - static_cast<int>(startClock_.elapsed()));
+      std::max<int>(0, options_.SplashMilliseconds - static_cast<int>(shown.count()));
   QTimer::singleShot(remaining, this, &Program::FinishStart);
 }
 
@@ -143,7 +144,11 @@ void Program::FinishStart() {
   splash_->deleteLater();
   splash_ = nullptr;
   main_->setEnabled(true);
-  OpenFile(recent_.empty() ? std::string() : recent_.front(), false);
+  if (!options_.OpenAtStart.empty()) {
+    OpenStartFile(options_.OpenAtStart);
+  } else {
+    OpenFile(recent_.empty() ? std::string() : recent_.front(), false);
+  }
   const QRect m = main_->frameGeometry();
   quickHelp_->move(m.left() + m.width() - quickHelp_->width() - 10,
                    m.top() + (m.height() - quickHelp_->height()) / 2);
@@ -299,6 +304,7 @@ void Program::ConnectCommands() {
   };
   on("MI_FileOpen", openCommand);
   bar.SetAction(ToolId::kOpen, openCommand);
+  on("MI_FileNewFromPicture", [this] { NewJigsawFromPicture(); });
   on("MI_FileSave", [this] { SaveCommand(); });
   bar.SetAction(ToolId::kSave, [this] { SaveCommand(); });
   on("MI_FileSaveAs", [this] {
@@ -360,6 +366,7 @@ void Program::ConnectCommands() {
   });
   main_->OnCloseRequest = [this] { return CloseRequested(); };
   main_->OnResized = [this] { Resized(); };
+  main_->OnFileDropped = [this](const std::string& path) { OpenDroppedFile(path); };
   main_->OnSpace = [this] { KeySpace(game_, *host_, main_->Action("MI_Game")->isEnabled()); };
 }
 
@@ -369,8 +376,13 @@ void Program::ConnectBoard() {
     image.OnPress = [this](int window, uint8_t button, uint8_t shift, int x, int y) {
       ButtonDown(game_, *host_, window, button, shift, x, y);
     };
-    image.OnRelease = [this](int window, uint8_t button, uint8_t shift, int x, int y) {
+    image.OnRelease = [this, &image](int window, uint8_t button, uint8_t shift, int x, int y) {
       ButtonUp(game_, *host_, window, button, shift, x, y);
+      // Picked up by a click, the pieces follow the pointer with no button held: keep the
+      // moves coming when it leaves the board, as a held button does.
+      const bool carrying = game_.Pointer.Dragging() && QApplication::mouseButtons() == 0;
+      if (carrying && QWidget::mouseGrabber() != &image) image.grabMouse();
+      if (!carrying && QWidget::mouseGrabber() == &image) image.releaseMouse();
     };
     image.OnMove = [this, &image](int window, int x, int y) {
       main_->ToolBar().HideHoverMarks();

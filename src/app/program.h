@@ -3,11 +3,12 @@
 // that open, play and save it, and the orderly end.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,11 @@ struct ProgramOptions {
   std::string PicturesDir;
   std::string DocumentsDir;
   std::string TempDir;
-  // How long the splash stays at least; tests start at once.
+  // How long the splash stays at least, counted from StartedAt; tests start at once.
   int SplashMilliseconds = 2000;
+  std::chrono::steady_clock::time_point StartedAt = std::chrono::steady_clock::now();
+  // A saved game or jigsaw file to open once started (the file a user opened on the desktop).
+  std::string OpenAtStart;
 };
 
 class Program : public QObject {
@@ -63,6 +67,12 @@ class Program : public QObject {
   bool SaveAsCommand();
   void AutoSaveTick();
   void SaveSolvedImageCommand();
+  // Packs a picture (asked for when none is given) into a new jigsaw of a name the user
+  // chooses and offers it in the browser.
+  void NewJigsawFromPicture(std::string picture = {});
+  // A file dropped on the main window: a picture becomes a new jigsaw, a jigsaw or saved game
+  // opens as one opened on the desktop.
+  void OpenDroppedFile(const std::string& path);
   void ShowImageInfo();
 
   // Loads a language by name (its file in the language folder) and applies it to every
@@ -77,6 +87,10 @@ class Program : public QObject {
 
   // Asks for the solved picture's file; tests answer it.
   std::function<std::string(const std::string& suggested)> AskSolvedImagePath;
+  // Ask for the picture of a new jigsaw ("": cancelled) and for its name (none: cancelled);
+  // tests answer them.
+  std::function<std::string()> AskPicturePath;
+  std::function<std::optional<std::string>(const std::string& suggested)> AskJigsawName;
   // Asks for a background colour (-1: cancelled); tests answer it.
   std::function<ColorValue(ColorValue current)> AskColour;
 
@@ -108,6 +122,7 @@ class Program : public QObject {
   // Saves the game in play; a failure is shown and gives false.
   bool SaveGameTo(const std::string& path, SaveKind kind);
   bool ReadSelection(const std::string& path);
+  void OpenStartFile(const std::string& path);
   void ClearSelectionIfAny();
   void ChooseColour(const std::function<void(ColorValue)>& apply);
   void PuzzleSolved();
@@ -127,7 +142,6 @@ class Program : public QObject {
   double lastAutoSave_ = 0;
   bool finished_ = false;
   QString saveImageTitle_;
-  QElapsedTimer startClock_;
 
   TF_AboutOrvikKesu* splash_ = nullptr;
   TF_Main* main_ = nullptr;

@@ -124,8 +124,9 @@ MessageAnswers::~MessageAnswers() {
   SetMessageBoxHandler({});
 }
 
-StartedProgram::StartedProgram(const ProgramFolder& folder) {
+StartedProgram::StartedProgram(const ProgramFolder& folder, const std::string& openAtStart) {
   ProgramOptions options;
+  options.OpenAtStart = openAtStart;
   options.ProgramDir = folder.Dir();
   options.PicturesDir = folder.Dir() + "/pictures";
   options.DocumentsDir = folder.Dir();
@@ -135,8 +136,8 @@ StartedProgram::StartedProgram(const ProgramFolder& folder) {
   P = std::make_unique<Program>(options);
 }
 
-void StartedProgram::Start() {
-  WhenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+void StartedProgram::Start(bool cancelBrowser) {
+  if (cancelBrowser) WhenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
   P->Start();
   ASSERT_TRUE(WaitFor([this] { return P->FinishedStarting(); }));
 }

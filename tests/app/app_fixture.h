@@ -51,9 +51,10 @@ class MessageAnswers {
 };
 
 struct StartedProgram {
-  explicit StartedProgram(const ProgramFolder& folder);
-  // Starts it; the browser the start offers is cancelled.
-  void Start();
+  // openAtStart: the file the program is given to open, as from the desktop.
+  explicit StartedProgram(const ProgramFolder& folder, const std::string& openAtStart = {});
+  // Starts it; the browser the start offers is cancelled (unless told to leave it to the test).
+  void Start(bool cancelBrowser = true);
   // Opens the jigsaw through the browser: the level page's OK twice with the choices as they
   // are (level given), as the user would.
   bool OpenJigsaw(const std::string& name, int level = 8);

@@ -138,6 +138,30 @@ TEST(Game, PlayingThroughTheWindowMovesPiecesAndMarksTheGame) {
   EXPECT_TRUE(s.P->Main().ToolBar().Entry(ToolId::kBoard2).Down);
 }
 
+TEST(Game, PickedUpByAClickThePiecesFollowThePointerUntilTheNextClick) {
+  ProgramFolder folder;
+  folder.WriteSavedGame("Carry");
+  StartedProgram s(folder);
+  s.Start();
+  s.P->OpenFile(folder.Jigsaws() + "Carry.sv1", true);
+  Game& g = s.P->GameInPlay();
+  g.Options.Controls.ClickToDrag = 1;
+  BoardImage& board = s.P->Main().Board(0);
+  const QPoint at = FacePoint(g, 3);
+  ASSERT_GE(at.x(), 0);
+  const int32_t x0 = g.Model.Pieces[3].X;
+  QTest::mouseClick(&board, Qt::LeftButton, {}, at);
+  EXPECT_TRUE(g.Pointer.Dragging());
+  EXPECT_EQ(QWidget::mouseGrabber(), &board) << "the moves keep coming off the board";
+  QTest::mouseMove(&board, at + QPoint(30, 0));
+  EXPECT_EQ(g.Model.Pieces[3].X, x0 + 30);
+  QTest::qWait(250);  // a second click, not the end of the first
+  QTest::mouseClick(&board, Qt::LeftButton, {}, at + QPoint(30, 0));
+  EXPECT_FALSE(g.Pointer.Dragging());
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+  EXPECT_EQ(g.Model.Pieces[3].X, x0 + 30);
+}
+
 TEST(Game, SavingAndLoadingBringBackEveryPieceAndColour) {
   ProgramFolder folder;
   folder.WriteJigsaw("Round");

@@ -252,6 +252,12 @@ TEST(Program, FullScreenOffBringsTheWindowBackInsideTheWorkArea) {
   EXPECT_TRUE(work.contains(main.geometry())) << "inside the work area";
   EXPECT_FALSE(main.ToolBar().Entry(ToolId::kFullScreen).Down);
   EXPECT_TRUE(main.ToolBar().Entry(ToolId::kClose).Image->isHidden());
+  // A change of the screen gives a full-screen window the whole screen again.
+  main.SetFullScreen(true);
+  main.setGeometry(10, 10, 400, 300);
+  main.ScreenChanged();
+  EXPECT_EQ(main.geometry(), main.screen()->geometry());
+  main.SetFullScreen(false);
 }
 
 TEST(ProgressWindow, TheBarFollowsTheStepsAndTheOtherWindowsWait) {
