@@ -75,10 +75,13 @@ void ArrangeSelection(Game& game, BoardHost& host, RandomGenerator& rng) {
   Shuffle(candidates, rng);
   const int32_t k = static_cast<int32_t>(candidates.size());
   const double area = static_cast<double>(k);
-  // A tall narrow board would give no column at all; one column is the least a grid has.
+  // A tall narrow board would give no column at all, a wide flat one no row; one of each is
+  // the least a grid has.
   int32_t cols = std::max(1, RoundEven(std::sqrt(area * boardW / boardH)));
-  int32_t rows = RoundEven(std::sqrt(area * boardH / boardW));
-  if (int64_t{cols} * rows < k) {
+  int32_t rows = std::max(1, RoundEven(std::sqrt(area * boardH / boardW)));
+  // Widened one row or column at a time (the smaller grid first) until every piece has a
+  // cell: a single step can leave the last piece below the grid.
+  while (int64_t{cols} * rows < k) {
     if (int64_t{cols} * (rows + 1) < int64_t{rows} * (cols + 1)) {
       ++rows;
     } else {

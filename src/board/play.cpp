@@ -298,7 +298,9 @@ void RotateAt(Game& game, BoardHost& host, int32_t x, int32_t y, Turn turn) {
   if (!dragging) CopyRect(buf, ptr.DirtyRect.TopLeft(), back, ptr.DirtyRect);
   host.Repaint(w, ptr.DirtyRect);
   host.RefreshGlass();
-  CheckCompleted(game, host);
+  // A group still in the hand is checked when it is dropped: completing the picture now would
+  // centre and redraw it under a drag that goes on from the old back buffer.
+  if (!dragging) CheckCompleted(game, host);
   MarkModified(game.Flags);
 }
 

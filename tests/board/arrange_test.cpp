@@ -62,47 +62,68 @@ TEST(ScatterPieces, RandomScatterStaysWithinTheBoardLessTheMargin) {
   }
 }
 
-TEST(ArrangeSelection, TenPiecesOnAThousandBySixHundredMakeFiveColumnsOfTwo) {
-  GameSetup setup;
-  setup.BoardW = 1000;
-  setup.BoardH = 600;
-  auto game = MakeGame(setup);
-  Game& g = *game;
-  ASSERT_GE(g.Model.PieceCount(), 10);
-  RecordingHost host;
-  for (int32_t i = 0; i < 10; ++i) g.Model.Pieces[i].Selected = 1;
-  g.Model.SelectionExists = true;
-  RaiseAndPrepareSelection(g, host);
-  int32_t left = INT32_MAX, top = INT32_MAX;
-  for (int32_t i = 0; i < 10; ++i) {
-    left = std::min(left, g.Model.Pieces[i].X);
-    top = std::min(top, g.Model.Pieces[i].Y);
+TEST(ArrangeSelection, EveryPieceGetsItsOwnCellOfAGridThatFitsTheBoard) {
+  struct Case {
+    int32_t W, H;
+    int Level;
+    int32_t Count;
+    int32_t BoardW, BoardH;
+    int32_t Cols, Rows;  // the grid the board's shape asks for
+  };
+  // Ten pieces fill five columns of two. For 33 the grid rounds to 7 x 4 and one widening
+  // step (8 x 4) still leaves a piece without a cell: it widens again to 9 x 4. Two pieces on
+  // a flat board round to no row at all: one row it is.
+  for (const Case c :
+       {Case{240, 180, 8, 10, 1000, 600, 5, 2}, Case{900, 700, 12, 33, 1000, 600, 9, 4},
+        Case{240, 180, 8, 2, 4000, 150, 7, 1}}) {
+    SCOPED_TRACE(c.Count);
+    GameSetup setup;
+    setup.W = c.W;
+    setup.H = c.H;
+    setup.Level = c.Level;
+    setup.BoardW = c.BoardW;
+    setup.BoardH = c.BoardH;
+    auto game = MakeGame(setup);
+    Game& g = *game;
+    ASSERT_GE(g.Model.PieceCount(), c.Count);
+    RecordingHost host;
+    for (int32_t i = 0; i < c.Count; ++i) g.Model.Pieces[i].Selected = 1;
+    g.Model.SelectionExists = true;
+    RaiseAndPrepareSelection(g, host);
+    int32_t left = INT32_MAX, top = INT32_MAX;
+    for (int32_t i = 0; i < c.Count; ++i) {
+      left = std::min(left, g.Model.Pieces[i].X);
+      top = std::min(top, g.Model.Pieces[i].Y);
+    }
+    RandomGenerator rng(3);
+    ArrangeSelection(g, host, rng);
+    const int32_t pitch = g.Model.State.MaskS + g.Model.State.Margin;
+    // The step is the pitch, or the board shared out when the grid at that pitch is larger.
+    const int32_t stepX = std::min(pitch, setup.BoardW / c.Cols);
+    const int32_t stepY = std::min(pitch, setup.BoardH / c.Rows);
+    std::set<std::pair<int32_t, int32_t>> places;
+    for (int32_t i = 0; i < c.Count; ++i) {
+      const Piece& p = g.Model.Pieces[i];
+      ASSERT_EQ((p.X - left) % stepX, 0);
+      ASSERT_EQ((p.Y - top) % stepY, 0);
+      places.insert({(p.X - left) / stepX, (p.Y - top) / stepY});
+      EXPECT_TRUE(p.Selected) << "arranged pieces stay selected";
+    }
+    EXPECT_EQ(places.size(), static_cast<size_t>(c.Count)) << "two pieces share a cell";
+    for (const auto& [col, row] : places) {
+      EXPECT_LT(col, c.Cols);
+      EXPECT_LT(row, c.Rows) << "a piece below the grid's last row";
+    }
+    // The arranged selection drags and drops cleanly.
+    int32_t x, y;
+    ASSERT_TRUE(test::FacePoint(g, 1, x, y));
+    ButtonDown(g, host, 0, kLeftButton, 0, x, y);
+    EXPECT_TRUE((g.Pointer.Mode == PointerMode::kDraggingSelection));
+    PointerMove(g, host, 0, x + 40, y + 25, {g.View.BoardW, g.View.BoardH});
+    ButtonUp(g, host, 0, kLeftButton, 0, x + 40, y + 25);
+    ClearSelection(g, host);
+    EXPECT_EQ(test::DiffFromRedraw(g, 0), 0);
   }
-  RandomGenerator rng(3);
-  ArrangeSelection(g, host, rng);
-  const int32_t pitch = g.Model.State.MaskS + g.Model.State.Margin;
-  std::set<std::pair<int32_t, int32_t>> places;
-  for (int32_t i = 0; i < 10; ++i) {
-    const Piece& p = g.Model.Pieces[i];
-    EXPECT_EQ((p.X - left) % pitch, 0);
-    EXPECT_EQ((p.Y - top) % pitch, 0);
-    places.insert({(p.X - left) / pitch, (p.Y - top) / pitch});
-    EXPECT_TRUE(p.Selected) << "arranged pieces stay selected";
-  }
-  std::set<std::pair<int32_t, int32_t>> grid;
-  for (int32_t col = 0; col < 5; ++col) {
-    for (int32_t row = 0; row < 2; ++row) grid.insert({col, row});
-  }
-  EXPECT_EQ(places, grid);
-  // The arranged selection drags and drops cleanly.
-  int32_t x, y;
-  ASSERT_TRUE(test::FacePoint(g, 3, x, y));
-  ButtonDown(g, host, 0, kLeftButton, 0, x, y);
-  EXPECT_TRUE((g.Pointer.Mode == PointerMode::kDraggingSelection));
-  PointerMove(g, host, 0, x + 40, y + 25, {g.View.BoardW, g.View.BoardH});
-  ButtonUp(g, host, 0, kLeftButton, 0, x + 40, y + 25);
-  ClearSelection(g, host);
-  EXPECT_EQ(test::DiffFromRedraw(g, 0), 0);
 }
 
 TEST(ArrangeSelection, OnlyGroupsSelectedMovesNothing) {

@@ -158,6 +158,40 @@ TEST(RotateAt, TheFramePieceAndItsGroupNeverTurn) {
   EXPECT_EQ(g.Model.Pieces[0].Rotation, 0);
 }
 
+TEST(RotateAt, TurningTheWholePictureUprightInADragCompletesItOnTheDrop) {
+  GameSetup setup;
+  setup.Rotate = true;
+  auto game = MakeGame(setup);
+  Game& g = *game;
+  RecordingHost host;
+  for (Piece& p : g.Model.Pieces) {
+    p.Group = 0;
+    p.Rotation = 0;
+    UpdateRotatedBox(p, g.Model.State.ImageW, g.Model.State.ImageH);
+  }
+  SortZOrder(g.Model);
+  for (int32_t i = 0; i < g.Model.PieceCount(); ++i) test::PlaceAsSolved(g, i, 200, 150);
+  RedrawWindow(g, host, 0);
+  int32_t x, y;
+  ASSERT_TRUE(test::FacePoint(g, 0, x, y));
+  RotateAt(g, host, x, y, Turn::kCounterClockwise);
+  ASSERT_EQ(host.Solved, 0);
+  ASSERT_TRUE(test::FacePoint(g, 0, x, y));
+  ButtonDown(g, host, 0, kLeftButton, 0, x, y);
+  ASSERT_EQ(g.Pointer.Mode, PointerMode::kDraggingGroup);
+  RotateAt(g, host, x, y, Turn::kClockwise);
+  EXPECT_EQ(g.Model.Pieces[0].Rotation, 0);
+  EXPECT_EQ(host.Solved, 0) << "still in the hand";
+  PointerMove(g, host, 0, x + 15, y + 10, {g.View.BoardW, g.View.BoardH});
+  ButtonUp(g, host, 0, kLeftButton, 0, x + 15, y + 10);
+  EXPECT_EQ(host.Solved, 1);
+  EXPECT_TRUE(g.Flags.Solved);
+  EXPECT_EQ(g.Pointer.Mode, PointerMode::kIdle);
+  EXPECT_EQ(g.Model.Pieces[0].X,
+            (g.View.BoardW - g.Model.State.ImageW) / 2 + g.Model.Pieces[0].SrcX);
+  EXPECT_EQ(test::DiffFromRedraw(g, 0), 0) << "the board shows the centred picture";
+}
+
 TEST(KeySpace, SwitchesBoardsUnlessSomethingIsHeld) {
   auto game = MakeGame({});
   Game& g = *game;
