@@ -1,14 +1,24 @@
 // orvik-cut: cuts a picture file from the command line and reports the cut as JSON.
 //
 //   orvik-cut PICTURE [--level L] [--style S] [--border 0|1] [--emboss K] [--rotate 0|1]
-//             [--seed N] [--mask OUT.bmp] [--outline OUT.bmp]
+//             [--seed N] [--mask OUT.bmp] [--outline OUT.bmp] [--save OUT.sv1 [--board WxH]]
+//
+// --save writes the cut as a saved game in the state a new game has when it starts, dealt on
+// a board of W x H (1280 x 800 unless given), for the game to open and play.
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/formats/game_save.h"
+#include "app/formats/saved_game.h"
+#include "board/game.h"
 #include "core/file_bytes.h"
+#include "core/file_names.h"
 #include "core/random.h"
 #include "cutter/cutter.h"
 #include "cutter/emboss.h"
@@ -16,6 +26,8 @@
 #include "image/bmp_codec.h"
 #include "image/jpeg_codec.h"
 #include "image/picture_file.h"
+#include "library/browser_rules.h"
+#include "library/jigsaw_pack.h"
 
 namespace orvik {
 namespace {
@@ -31,6 +43,19 @@ bool ParseInt(const char* text, long long lo, long long hi, long long& out) {
   const long long v = std::strtoll(text, &end, 10);
   if (errno != 0 || end == text || *end != '\0' || v < lo || v > hi) return false;
   out = v;
+  return true;
+}
+
+// "WxH", each side 1 to the largest picture side.
+bool ParseBoard(const std::string& text, Size& out) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  long long w = 0, h = 0;
+  if (!ParseInt(text.substr(0, x).c_str(), 1, kMaxImageDimension, w) ||
+      !ParseInt(text.substr(x + 1).c_str(), 1, kMaxImageDimension, h)) {
+    return false;
+  }
+  out = {static_cast<int32_t>(w), static_cast<int32_t>(h)};
   return true;
 }
 
@@ -60,8 +85,45 @@ ImageBuffer OutlinePicture(const ImageBuffer& picture, const ImageBuffer& mask) 
   return out;
 }
 
+// The cut as a new game right after it starts: each piece in a group of its own on board 1,
+// dealt over a board of the screen's size (never smaller than the picture, as in the game),
+// the frame piece centred; nothing in the pockets; the default colours and controls; the
+// picture's preview as the thumbnail and its file name as the game's name and info text.
+Status SaveNewGame(const std::string& path, const std::string& picturePath,
+                   const ImageBuffer& picture, const JigsawState& state,
+                   const std::vector<Piece>& pieces, const ImageBuffer& mask, Size screen,
+                   RandomGenerator& rng) {
+  Game game;
+  JigsawState& s = game.Model.State;
+  s = state;
+  const Size fit = FitSize({s.ImageW, s.ImageH}, screen);
+  s.FitW = fit.W;
+  s.FitH = fit.H;
+  game.Model.Pieces = pieces;
+  game.View.BoardW = std::max(screen.W, s.ImageW);
+  game.View.BoardH = std::max(screen.H, s.ImageH);
+  DealPieces(game, rng);
+  PlayState play;
+  play.BoardW = game.View.BoardW;
+  play.BoardH = game.View.BoardH;
+  const ImageBuffer preview = ScaleToFit(picture, kPackPreviewW, kPackPreviewH);
+  const std::string name = FileStem(picturePath);
+  const std::vector<std::string> info{name};
+  const Bytes bytes =
+      EncodeSavedGame({s, name, preview, picture, mask, info, play, game.Model.Pieces});
+  // Not through SaveGame: a file holding a game of the same seed would get only its play state
+  // rewritten, and a rerun with the same --seed on another picture would keep the old picture.
+  if (auto written = ReplaceFileBytes(path, bytes); !written) return written;
+  std::error_code ec;
+  // A journal left by an interrupted save of the old file must not be applied to the new one.
+  std::filesystem::remove(JournalPathFor(path), ec);
+  return Ok{};
+}
+
 int Run(int argc, char** argv) {
-  std::string picturePath, maskPath, outlinePath;
+  std::string picturePath, maskPath, outlinePath, savePath;
+  Size screen{1280, 800};
+  bool boardGiven = false;
   long long level = 6, style = 0, border = 0, emboss = 0, rotate = 0, seed = -1;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -82,9 +144,14 @@ int Run(int argc, char** argv) {
       value(0, 1, rotate);
     } else if (arg == "--seed") {
       value(0, 0xFFFFFFFFll, seed);
-    } else if (arg == "--mask" || arg == "--outline") {
+    } else if (arg == "--mask" || arg == "--outline" || arg == "--save") {
       if (i + 1 >= argc) return Fail("missing file name for " + arg);
-      (arg == "--mask" ? maskPath : outlinePath) = argv[++i];
+      (arg == "--mask" ? maskPath : arg == "--outline" ? outlinePath : savePath) = argv[++i];
+    } else if (arg == "--board") {
+      if (i + 1 >= argc || !ParseBoard(argv[++i], screen)) {
+        return Fail("--board needs a size WxH, each side 1 to 65535");
+      }
+      boardGiven = true;
     } else if (!arg.empty() && arg[0] == '-') {
       return Fail("unknown option " + arg);
     } else if (picturePath.empty()) {
@@ -94,6 +161,7 @@ int Run(int argc, char** argv) {
     }
   }
   if (picturePath.empty()) return Fail("no picture given");
+  if (boardGiven && savePath.empty()) return Fail("--board goes with --save");
 
   auto picture = ReadPictureFile(picturePath);
   if (!picture) return Fail(picture.error().Message);
@@ -146,6 +214,11 @@ int Run(int argc, char** argv) {
   }
   if (!outlinePath.empty()) {
     auto st = WriteFileBytes(outlinePath, EncodeBmp24(OutlinePicture(*picture, masks[0])));
+    if (!st) return Fail(st.error().Message);
+  }
+  if (!savePath.empty()) {
+    // The deal draws from the generator where the cut left it, as a new game's does.
+    auto st = SaveNewGame(savePath, picturePath, *picture, s, pieces, masks[0], screen, rng);
     if (!st) return Fail(st.error().Message);
   }
   std::printf(

@@ -1,17 +1,26 @@
-// orvik-pack: makes a jigsaw file from a picture.
+// orvik-pack: makes a jigsaw file from a picture, or shows what a jigsaw file holds.
 //
 //   orvik-pack PICTURE OUT.ast [--max W H] [--tag TAG] [--info LINE]... [--quality Q]
+//   orvik-pack --show FILE.ast
 //
-// The picture (JPEG or BMP) is scaled down to fit W x H when larger, stored as JPEG, with a
-// preview of at most 240 x 180 and the info lines. Bad input gives a one-line error and exit
-// status 2.
+// The picture (JPEG, PNG or BMP) is scaled down to fit W x H when larger, stored as JPEG, with
+// a preview of at most 240 x 180 and the info lines; without --info the info text is the
+// picture's file name. --show prints the header, the length of each block, the preview's size
+// and the info text, after reading the whole file as the game would. Bad input or a broken
+// file gives a one-line error and exit status 2.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "app/formats/jigsaw_file.h"
 #include "core/file_bytes.h"
+#include "core/file_names.h"
+#include "image/jpeg_codec.h"
 #include "image/picture_file.h"
+#include "library/browser_rules.h"
 #include "library/jigsaw_pack.h"
 #include "library/thumbnails.h"
 
@@ -32,7 +41,59 @@ bool ParseInt(const char* text, long lo, long hi, int& out) {
   return true;
 }
 
+// Header bytes shown as they are, anything unprintable as "?".
+std::string Printable(const uint8_t* bytes, size_t n) {
+  std::string text;
+  for (size_t i = 0; i < n; ++i) text += bytes[i] >= 0x20 && bytes[i] < 0x7F ? char(bytes[i]) : '?';
+  return text;
+}
+
+int Show(const std::string& path) {
+  auto header = ReadJigsawHeader(path);
+  if (!header) return Fail(header.error().Message);
+  auto reader = FileReader::Open(path);
+  if (!reader) return Fail(reader.error().Message);
+  uint8_t head[kJigsawHeaderSize];
+  int32_t previewLength = 0;
+  if (!reader->Read(head, sizeof head) || !reader->ReadI32(previewLength)) {
+    return Fail(path + ": the header is cut short");
+  }
+  // The blocks after the preview, each complete, and the picture as the game decodes it.
+  if (!reader->Seek(header->DataOffset)) {
+    return Fail(path + ": the data offset lies outside the file");
+  }
+  auto info = ExtractBlock(*reader, KeyJigInfo);
+  if (!info) return Fail(path + ": info block: " + info.error().Message);
+  if (!info->Complete()) return Fail(path + ": the info block is cut short");
+  auto picture = ExtractBlock(*reader, KeyJigPicture);
+  if (!picture) return Fail(path + ": picture block: " + picture.error().Message);
+  if (!picture->Complete()) return Fail(path + ": the picture block is cut short");
+  auto content = ReadJigsawContent(path, header->DataOffset, header->Width, header->Height);
+  if (!content) return Fail(content.error().Message);
+
+  const size_t tagLength = std::min<size_t>(head[17], 9);
+  std::printf("%s\n", path.c_str());
+  std::printf("  magic: %s\n", Printable(head, sizeof kJigsawMagic - 1).c_str());
+  std::printf("  picture size: %d x %d\n", header->Width, header->Height);
+  std::printf("  tag: \"%s\" (%zu characters, JigTag %d)\n",
+              Printable(head + 18, tagLength).c_str(), tagLength, header->JigTag);
+  std::printf("  preview block: %d bytes, BMP %d x %d\n", previewLength, header->Preview.Width,
+              header->Preview.Height);
+  std::printf("  info block: %d bytes, %zu lines\n", info->Length, content->InfoLines.size());
+  std::printf("  picture block: %d bytes, %s %d x %d\n", picture->Length,
+              IsJfifFile(picture->Data) ? "JPEG" : "BMP", content->Picture.Width,
+              content->Picture.Height);
+  const int64_t rest = reader->Size() - picture->Next;
+  if (rest > 0) std::printf("  after the blocks: %lld bytes\n", static_cast<long long>(rest));
+  for (const std::string& line : content->InfoLines) std::printf("  info: %s\n", line.c_str());
+  return 0;
+}
+
 int Run(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "--show") {
+    if (argc != 3) return Fail("usage: orvik-pack --show FILE.ast");
+    return Show(argv[2]);
+  }
   std::string picturePath;
   std::string outPath;
   PackOptions options;
@@ -63,10 +124,15 @@ int Run(int argc, char** argv) {
     }
   }
   if (outPath.empty()) {
-    return Fail("usage: orvik-pack PICTURE OUT.ast [--max W H] [--tag TAG] [--info LINE]...");
+    return Fail(
+        "usage: orvik-pack PICTURE OUT.ast [--max W H] [--tag TAG] [--info LINE]... "
+        "[--quality Q], or orvik-pack --show FILE.ast");
   }
   auto picture = ReadPictureFile(picturePath);
   if (!picture) return Fail(picture.error().Message);
+  if (options.InfoLines.empty()) {
+    options.InfoLines.push_back(FileStem(picturePath));
+  }
   const Bytes file = PackJigsaw(*picture, options);
   auto written = WriteFileBytes(outPath, file);
   if (!written) return Fail(written.error().Message);

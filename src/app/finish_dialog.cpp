@@ -59,6 +59,8 @@ bool ShowFinish(QWidget* parent) {
   QObject::connect(save, &QPushButton::clicked, &dialog, &QDialog::accept);
   QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
   dialog.setMinimumWidth(320);
+  // A message, not a window to resize: the window manager shows it without sizing handles.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -93,9 +93,10 @@ void TF_Main::WatchScreens() {
 void TF_Main::ScreenChanged() {
   ReadWorkArea();
   if (fullScreen_) {
-    // The resize this causes lays the board out.
-    if (QScreen* s = screen(); s != nullptr && geometry() != s->geometry()) {
-      setGeometry(s->geometry());
+    // Asked anew for the whole (new) screen; the resize this causes lays the board out.
+    if (QScreen* s = screen(); s != nullptr && (!isFullScreen() || geometry() != s->geometry())) {
+      setWindowState(windowState() & ~Qt::WindowFullScreen);
+      showFullScreen();
     }
     return;
   }
@@ -302,19 +303,22 @@ void TF_Main::SetFullScreen(bool on) {
   Action("MI_FullScreen")->setChecked(on);
   toolbar_->SetButtonDown(ToolId::kFullScreen, on);
   if (on) {
+    // The whole screen without caption or frame; setting the geometry as well would make the
+    // window manager drop the full-screen state again.
     showFullScreen();
-    if (QScreen* s = screen()) setGeometry(s->geometry());
   } else {
     showNormal();
     ReadWorkArea();
-    // Back inside the work area, whatever size the window had.
+    // Back inside the work area with its frame and title, whatever size the window had (the
+    // frame is the one the window had before: it comes back only after this).
     const QRect area = work_.Area;
-    QRect r = geometry();
+    const QMargins frame(work_.FrameW, work_.FrameW + work_.CaptionH, work_.FrameW, work_.FrameW);
+    QRect r = geometry() + frame;
     r.setLeft(std::max(r.left(), area.left()));
     r.setTop(std::max(r.top(), area.top()));
     r.setRight(std::min(r.right(), area.right()));
     r.setBottom(std::min(r.bottom(), area.bottom()));
-    setGeometry(r);
+    setGeometry(r - frame);
   }
   LayoutToolbar();
 }

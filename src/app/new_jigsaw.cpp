@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/file_bytes.h"
+#include "core/file_names.h"
 #include "core/text.h"
 #include "image/picture_file.h"
 #include "library/browser_rules.h"
@@ -14,24 +15,6 @@ namespace orvik {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Written beside the target and renamed over it, so a failure never leaves half a jigsaw
-// where the browser would list it.
-Status WriteWhole(const std::string& target, const Bytes& bytes) {
-  const std::string scratch = target + ".part";
-  if (auto written = WriteFileBytes(scratch, bytes); !written) {
-    std::error_code ec;
-    fs::remove(scratch, ec);
-    return written;
-  }
-  std::error_code ec;
-  fs::rename(scratch, target, ec);
-  if (ec) {
-    fs::remove(scratch, ec);
-    return MakeError(ErrorCode::kWriteFailed, target + ": " + ec.message());
-  }
-  return Ok{};
-}
 
 bool SameFileContents(const std::string& a, const std::string& b) {
   auto first = ReadFileBytes(a);
@@ -51,10 +34,11 @@ Status PackPictureAsJigsaw(const std::string& picturePath, const std::string& ta
   auto picture = ReadPictureFile(picturePath);
   if (!picture) return picture.error();
   PackOptions options;
-  options.InfoLines.push_back(WithoutExtension(fs::path(picturePath).filename().string()));
+  options.InfoLines.push_back(FileStem(picturePath));
   options.MaxW = maxW;
   options.MaxH = maxH;
-  return WriteWhole(target, PackJigsaw(*picture, options));
+  // Never half a jigsaw where the browser would list it.
+  return ReplaceFileBytes(target, PackJigsaw(*picture, options));
 }
 
 Result<std::string> AddToJigsawsFolder(const std::string& path, const std::string& dir) {
@@ -76,7 +60,7 @@ Result<std::string> AddToJigsawsFolder(const std::string& path, const std::strin
     }
     auto bytes = ReadFileBytes(path);
     if (!bytes) return bytes.error();
-    if (auto written = WriteWhole(candidate, *bytes); !written) return written.error();
+    if (auto written = ReplaceFileBytes(candidate, *bytes); !written) return written.error();
     return candidate;
   }
   return MakeError(ErrorCode::kWriteFailed, dir + ": too many files named " + stem);

@@ -32,13 +32,6 @@ Error OutOfMemory(const std::string& path) {
   return MakeError(ErrorCode::kTooLarge, path + ": not enough memory for this game");
 }
 
-std::string BaseNameOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const size_t dot = name.find_last_of('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 }  // namespace
 
 int CutJigsawSteps(bool rotate, EmbossStyle emboss) {
@@ -91,7 +84,7 @@ Result<OpenedGame> CutJigsaw(const std::string& path, const JigsawState& selecti
   if (!PrepareRotations(game, host)) return OutOfMemory(path);
   DealPieces(game, rng);
   g.JigPath = path;
-  g.JigName = BaseNameOf(path);
+  g.JigName = FileStem(path);
   return g;
 }
 

@@ -27,6 +27,8 @@
 #include "board/draw.h"
 #include "board/play.h"
 #include "board/selection.h"
+#include "core/file_bytes.h"
+#include "core/file_names.h"
 #include "core/text.h"
 #include "lang/language.h"
 #include "library/browser.h"
@@ -47,15 +49,6 @@ constexpr const char* kNotYetAvailable[] = {
 
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-std::string FileNameOf(const std::string& path) {
-  return fs::path(path).filename().string();
-}
-
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && fs::is_regular_file(path, ec);
 }
 
 }  // namespace

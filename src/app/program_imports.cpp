@@ -10,6 +10,7 @@
 #include "app/new_jigsaw.h"
 #include "app/platform/message_box.h"
 #include "app/program.h"
+#include "core/file_names.h"
 #include "core/text.h"
 #include "lang/language.h"
 #include "library/browser_rules.h"
@@ -77,7 +78,7 @@ void Program::NewJigsawFromPicture(std::string picture) {
       }
       if (picture.empty()) return;
     }
-    std::string name = WithoutExtension(fs::path(picture).filename().string());
+    std::string name = FileStem(picture);
     // Asked again until the name is usable, the user agrees to replace a jigsaw, or cancels.
     for (;;) {
       std::optional<std::string> answer;

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace orvik {
 namespace {
@@ -42,6 +44,26 @@ Status WriteFileBytes(const std::string& path, std::span<const uint8_t> data) {
     return MakeError(ErrorCode::kWriteFailed, path + ": write failed");
   }
   return Ok{};
+}
+
+Status ReplaceFileBytes(const std::string& path, std::span<const uint8_t> data) {
+  const std::string part = path + ".part";
+  std::error_code ec;
+  if (auto written = WriteFileBytes(part, data); !written) {
+    std::filesystem::remove(part, ec);
+    return written;
+  }
+  std::filesystem::rename(part, path, ec);
+  if (ec) {
+    std::filesystem::remove(part, ec);
+    return MakeError(ErrorCode::kWriteFailed, path + ": " + ec.message());
+  }
+  return Ok{};
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
 }
 
 }  // namespace orvik

@@ -4,6 +4,17 @@
 
 namespace orvik {
 
+std::string FileNameOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FileStem(const std::string& path) {
+  std::string name = FileNameOf(path);
+  const size_t dot = name.find_last_of('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
 std::string AsFolder(std::string path) {
   std::replace(path.begin(), path.end(), '\\', '/');
   if (!path.empty() && path.back() != '/') path += '/';

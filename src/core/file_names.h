@@ -36,6 +36,10 @@ struct FileNames {
   std::string HelpFile;  // set when a language is loaded
 };
 
+// The name after the last "/", and that name without its extension.
+std::string FileNameOf(const std::string& path);
+std::string FileStem(const std::string& path);
+
 // Appends "/" unless the text already ends in one; turns "\" into "/". Empty stays empty.
 std::string AsFolder(std::string path);
 

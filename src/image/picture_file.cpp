@@ -3,6 +3,7 @@
 #include "core/file_bytes.h"
 #include "image/bmp_codec.h"
 #include "image/jpeg_codec.h"
+#include "image/png_codec.h"
 
 namespace orvik {
 
@@ -11,7 +12,9 @@ Result<ImageBuffer> ReadPictureFile(const std::string& path) {
   if (!bytes) return bytes.error();
   // Any JPEG starts with FF D8, JFIF or not (cameras write Exif).
   const bool jpeg = bytes->size() > 2 && (*bytes)[0] == 0xFF && (*bytes)[1] == 0xD8;
-  auto picture = jpeg ? DecodeJpeg(*bytes) : DecodeBmp(*bytes);
+  auto picture = jpeg                ? DecodeJpeg(*bytes)
+                 : IsPngFile(*bytes) ? DecodePng(*bytes)
+                                     : DecodeBmp(*bytes);
   if (!picture) return MakeError(picture.error().Code, path + ": " + picture.error().Message);
   return picture;
 }

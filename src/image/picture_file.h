@@ -1,4 +1,4 @@
-// A picture file of either kind the program reads: JPEG or BMP, told apart by its content.
+// A picture file of any kind the program reads: JPEG, PNG or BMP, told apart by its content.
 #pragma once
 
 #include <string>

@@ -16,6 +16,7 @@
 #include "app/platform/message_box.h"
 #include "app/platform/object_names.h"
 #include "app/platform/qt_image.h"
+#include "core/file_bytes.h"
 #include "lang/language.h"
 #include "library/artwork.h"
 #include "library/browser_rules.h"
@@ -40,11 +41,6 @@ QString QLangText(const char* key) {
 }
 std::string Formatted(const char* key, const std::string& argument) {
   return FormatLangText(LangText(key), {argument});
-}
-
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
 }
 
 // The name after the last folder separator of any kind.

@@ -254,9 +254,11 @@ TEST(Program, FullScreenOffBringsTheWindowBackInsideTheWorkArea) {
   EXPECT_TRUE(main.ToolBar().Entry(ToolId::kClose).Image->isHidden());
   // A change of the screen gives a full-screen window the whole screen again.
   main.SetFullScreen(true);
+  EXPECT_TRUE(main.isFullScreen());
   main.setGeometry(10, 10, 400, 300);
   main.ScreenChanged();
-  EXPECT_EQ(main.geometry(), main.screen()->geometry());
+  EXPECT_TRUE(main.isFullScreen());
+  EXPECT_TRUE(WaitFor([&] { return main.geometry() == main.screen()->geometry(); }));
   main.SetFullScreen(false);
 }
 

@@ -38,6 +38,20 @@ TEST(FileNames, MissingUserFoldersFallBack) {
   EXPECT_EQ(f.TempDir, "/tmp/");
 }
 
+TEST(FileNames, NameAndStemOfAPath) {
+  struct Case {
+    const char* Path;
+    const char* Name;
+    const char* Stem;
+  };
+  for (const Case c : {Case{"/a/b/Beach Day.jpeg", "Beach Day.jpeg", "Beach Day"},
+                       Case{"x.tar.gz", "x.tar.gz", "x.tar"}, Case{"/a.b/c", "c", "c"},
+                       Case{"/p/.hidden", ".hidden", ".hidden"}, Case{"", "", ""}}) {
+    EXPECT_EQ(FileNameOf(c.Path), c.Name) << c.Path;
+    EXPECT_EQ(FileStem(c.Path), c.Stem) << c.Path;
+  }
+}
+
 TEST(ProgramFlags, MarkModifiedSetsBothFlagsOnly) {
   ProgramFlags flags;
   MarkModified(flags);

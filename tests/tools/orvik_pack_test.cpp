@@ -8,6 +8,7 @@
 #include "image/bmp_codec.h"
 #include "support/run_tool.h"
 #include "support/test_images.h"
+#include "support/test_png.h"
 
 namespace orvik {
 namespace {
@@ -45,6 +46,95 @@ TEST(OrvikPack, RefusesBadInputWithStatusTwo) {
         dir + "/p.bmp " + dir + "/no/such/folder/x.ast"}) {
     EXPECT_EQ(test::RunTool(ORVIK_PACK_PATH, args).Status, 2) << args;
   }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(OrvikPack, PacksAPngWithItsNameAsTheInfoText) {
+  const std::string dir = test::MakeTempDir();
+  const ImageBuffer source = test::MakeGradient(160, 90);
+  const std::string png = dir + "/Old mill.v2.png";
+  ASSERT_TRUE(WriteFileBytes(png, test::WritePngOf(source)).ok());
+  const auto r = test::RunTool(ORVIK_PACK_PATH, "'" + png + "' " + dir + "/out.ast");
+  ASSERT_EQ(r.Status, 0);
+  auto header = ReadJigsawHeader(dir + "/out.ast");
+  ASSERT_TRUE(header) << header.error().Message;
+  auto content = ReadJigsawContent(dir + "/out.ast", header->DataOffset, 160, 90);
+  ASSERT_TRUE(content) << content.error().Message;
+  EXPECT_EQ(content->InfoLines, std::vector<std::string>{"Old mill.v2"});
+  EXPECT_LE(test::MaxChannelDiff(content->Picture, source), 16);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(OrvikPack, ShowPrintsTheHeaderBlocksAndPreview) {
+  const std::string dir = test::MakeTempDir();
+  ASSERT_TRUE(WriteFileBytes(dir + "/p.bmp", EncodeBmp24(test::MakeGradient(400, 100))));
+  ASSERT_EQ(test::RunTool(ORVIK_PACK_PATH, dir + "/p.bmp " + dir +
+                                               "/a.ast --tag NINECHARS --info 'First line' "
+                                               "--info Second")
+                .Status,
+            0);
+  const auto r = test::RunTool(ORVIK_PACK_PATH, "--show " + dir + "/a.ast");
+  ASSERT_EQ(r.Status, 0);
+  // The lengths the blocks have in the file: the preview's BMP, the text with its line ends,
+  // and whatever the rest of the file holds before the picture's length field.
+  const uintmax_t size = std::filesystem::file_size(dir + "/a.ast");
+  const int previewLength = 54 + 240 * 3 * 60;
+  const int infoLength = 10 + 2 + 6 + 2;
+  const uintmax_t pictureLength = size - 27 - 4 - previewLength - 4 - infoLength - 4;
+  const std::string expected = dir +
+                               "/a.ast\n"
+                               "  magic: ORVIK1.0\n"
+                               "  picture size: 400 x 100\n"
+                               "  tag: \"NINECHARS\" (9 characters, JigTag 83)\n"
+                               "  preview block: " +
+                               std::to_string(previewLength) +
+                               " bytes, BMP 240 x 60\n"
+                               "  info block: " +
+                               std::to_string(infoLength) +
+                               " bytes, 2 lines\n"
+                               "  picture block: " +
+                               std::to_string(pictureLength) +
+                               " bytes, JPEG 400 x 100\n"
+                               "  info: First line\n"
+                               "  info: Second\n";
+  EXPECT_EQ(r.Out, expected);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(OrvikPack, ShowRefusesBrokenFilesWithStatusTwo) {
+  const std::string dir = test::MakeTempDir();
+  ASSERT_TRUE(WriteFileBytes(dir + "/p.bmp", EncodeBmp24(test::MakeNoise(120, 80, 2))));
+  ASSERT_EQ(test::RunTool(ORVIK_PACK_PATH, dir + "/p.bmp " + dir + "/good.ast").Status, 0);
+  auto good = ReadFileBytes(dir + "/good.ast");
+  ASSERT_TRUE(good.ok());
+  auto header = ReadJigsawHeader(dir + "/good.ast");
+  ASSERT_TRUE(header.ok());
+  auto variant = [&](const std::string& name, Bytes bytes) {
+    EXPECT_TRUE(WriteFileBytes(dir + "/" + name, bytes).ok());
+    return dir + "/" + name;
+  };
+  auto cut = [&](size_t keep) { return Bytes(good->begin(), good->begin() + keep); };
+  Bytes badMagic = *good;
+  badMagic[0] = 'X';
+  Bytes otherSize = *good;
+  otherSize[9] = 121;  // the picture is 120 wide
+  const std::string files[] = {
+      dir + "/missing.ast",
+      variant("good.bmp", *good),  // not a jigsaw file's name
+      variant("magic.ast", badMagic),
+      variant("header.ast", cut(20)),
+      variant("preview.ast", cut(header->DataOffset - 100)),
+      variant("info.ast", cut(header->DataOffset + 6)),
+      variant("picture.ast", cut(good->size() - 10)),
+      variant("size.ast", otherSize),
+  };
+  for (const std::string& file : files) {
+    const auto r = test::RunTool(ORVIK_PACK_PATH, "--show " + file);
+    EXPECT_EQ(r.Status, 2) << file;
+    EXPECT_EQ(r.Out, "") << file;
+  }
+  EXPECT_EQ(test::RunTool(ORVIK_PACK_PATH, "--show " + dir + "/good.ast").Status, 0);
+  EXPECT_EQ(test::RunTool(ORVIK_PACK_PATH, "--show").Status, 2);
   std::filesystem::remove_all(dir);
 }
 
