@@ -17,6 +17,7 @@
 #include "core/file_bytes.h"
 #include "image/bmp_codec.h"
 #include "library/browser.h"
+#include "support/run_tool.h"
 #include "support/test_images.h"
 
 namespace orvik {
@@ -86,6 +87,27 @@ TEST(Imports, AFileGivenAtTheStartOpensAsTheDesktopAsked) {
       EXPECT_NE(answers.Texts[0].find("Cannot find"), std::string::npos);
     EXPECT_FALSE(s.P->GameInPlay().Flags.JigLoaded);
     EXPECT_FALSE(s.P->Main().Action("MI_FileSave")->isEnabled());
+  }
+}
+
+TEST(Imports, AGameCutOnTheCommandLineOpensAndPlays) {
+  ProgramFolder folder;
+  const std::string picture = folder.Dir() + "/Cut.bmp";
+  ASSERT_TRUE(WriteFileBytes(picture, EncodeBmp24(test::MakeNoise(300, 200, 5))));
+  const std::string game = folder.Jigsaws() + "Cut.sv1";
+  const test::RunResult cut =
+      test::RunTool(ORVIK_CUT_PATH, "'" + picture + "' --level 8 --save '" + game + "'");
+  ASSERT_EQ(cut.Status, 0) << cut.Out;
+  StartedProgram s(folder, game);
+  MessageAnswers answers;
+  s.Start(false);
+  ASSERT_TRUE(answers.Texts.empty()) << answers.Texts.front();
+  const Game& g = s.P->GameInPlay();
+  ASSERT_TRUE(g.Flags.JigLoaded);
+  EXPECT_EQ(g.Model.State.ImageW, 300);
+  EXPECT_EQ(s.P->Names().sJigName, "Cut");
+  for (const Piece& p : g.Model.Pieces) {
+    EXPECT_TRUE(p.X > -p.RotW && p.X < g.View.BoardW && p.Y > -p.RotH && p.Y < g.View.BoardH);
   }
 }
 
