@@ -1,9 +1,11 @@
 #include "app/board_image.h"
 
+#include <QDateTime>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
 #include <QWheelEvent>
+#include <cstdio>
 
 #include "core/play_controls.h"
 
@@ -55,7 +57,24 @@ void BoardImage::SetBand(const Rect& band) {
   }
 }
 
+namespace {
+
+// ORVIK_PAINT_TRACE=1 writes one line per board paint to standard error (the time in
+// milliseconds and the rectangle): how the drag-speed figures are counted.
+bool TracingPaints() {
+  static const bool on = qEnvironmentVariableIsSet("ORVIK_PAINT_TRACE");
+  return on;
+}
+
+}  // namespace
+
 void BoardImage::paintEvent(QPaintEvent* event) {
+  if (TracingPaints()) {
+    const QRect r = event->rect();
+    std::fprintf(stderr, "paint %lld %d %d %d %d\n",
+                 static_cast<long long>(QDateTime::currentMSecsSinceEpoch()), r.x(), r.y(),
+                 r.width(), r.height());
+  }
   QPainter p(this);
   if (buffer_.Width <= 0 || buffer_.Bits == nullptr) {
     p.fillRect(event->rect(), palette().color(QPalette::Dark));
