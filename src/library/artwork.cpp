@@ -12,6 +12,7 @@
 
 #include "app/platform/qt_image.h"
 #include "library/choice_pictures.h"
+#include "library/landscape.h"
 #include "library/thumbnails.h"
 
 namespace orvik {
@@ -20,8 +21,8 @@ namespace {
 // The set's palette.
 const QColor kInk(52, 73, 94);
 const QColor kAccent(47, 111, 181);
-const QColor kLeaf(63, 155, 90);
-const QColor kSun(240, 138, 36);
+const QColor kLeaf = kArtLeaf;
+const QColor kSun = kArtSun;
 // Drawings avoid pure white, which is the transparent key of the choice pictures.
 const QColor kPaper(252, 252, 250);
 
@@ -108,46 +109,6 @@ QPainterPath PiecePath(int style, const QRectF& body, TabsOut out = kUpAndDown,
   }
   path.closeSubpath();
   return path;
-}
-
-// A small landscape: sky, sun, hills and a lake. The sample pieces and the miniatures of the
-// border and mix pictures all show it, so the set reads as one.
-void PaintLandscape(QPainter& p, const QRectF& r) {
-  p.save();
-  p.setClipRect(r);
-  QLinearGradient sky(r.topLeft(), r.bottomLeft());
-  sky.setColorAt(0, QColor(86, 156, 222));
-  sky.setColorAt(0.55, QColor(250, 200, 140));
-  p.fillRect(r, sky);
-  const double w = r.width();
-  const double h = r.height();
-  QRadialGradient sun(r.left() + 0.62 * w, r.top() + 0.38 * h, 0.2 * w);
-  sun.setColorAt(0, QColor(255, 236, 150));
-  sun.setColorAt(0.45, kSun);
-  sun.setColorAt(1, QColor(240, 138, 36, 0));
-  p.setPen(Qt::NoPen);
-  p.setBrush(sun);
-  p.drawEllipse(QPointF(r.left() + 0.62 * w, r.top() + 0.38 * h), 0.2 * w, 0.2 * w);
-  auto hill = [&](double y0, double amp, double phase, const QColor& c) {
-    QPainterPath path(QPointF(r.left(), r.bottom()));
-    for (int i = 0; i <= 40; ++i) {
-      const double x = r.left() + w * i / 40.0;
-      path.lineTo(x, r.top() + h * (y0 + amp * std::sin(phase + 6.0 * i / 40.0)));
-    }
-    path.lineTo(r.right(), r.bottom());
-    path.closeSubpath();
-    p.setBrush(c);
-    p.drawPath(path);
-  };
-  hill(0.55, 0.06, 0.5, QColor(102, 140, 160));
-  hill(0.64, 0.05, 2.0, kLeaf);
-  hill(0.74, 0.04, 4.0, QColor(44, 118, 70));
-  QLinearGradient lake(r.left(), r.top() + 0.84 * h, r.left(), r.bottom());
-  lake.setColorAt(0, QColor(70, 130, 190));
-  lake.setColorAt(1, QColor(30, 80, 140));
-  p.setBrush(lake);
-  p.drawRect(QRectF(r.left(), r.top() + 0.84 * h, w, 0.16 * h));
-  p.restore();
 }
 
 QImage NewImage(int w, int h, const QColor& fill) {

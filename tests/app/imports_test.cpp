@@ -83,8 +83,9 @@ TEST(Imports, AFileGivenAtTheStartOpensAsTheDesktopAsked) {
     MessageAnswers answers;
     s.Start(false);
     ASSERT_EQ(answers.Texts.size(), 1u);
-    if (bad != elsewhere + "Broken.sv1")
+    if (bad != elsewhere + "Broken.sv1") {
       EXPECT_NE(answers.Texts[0].find("Cannot find"), std::string::npos);
+    }
     EXPECT_FALSE(s.P->GameInPlay().Flags.JigLoaded);
     EXPECT_FALSE(s.P->Main().Action("MI_FileSave")->isEnabled());
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/draw.h"
+#include "board/groups.h"
 #include "board/piece_model.h"
 #include "board/play.h"
 #include "core/random.h"
@@ -63,6 +64,18 @@ void PlaceAsSolved(Game& game, int32_t i, int32_t originX, int32_t originY) {
   Piece& p = game.Model.Pieces[i];
   p.X = originX + p.SrcX;
   p.Y = originY + p.SrcY;
+}
+
+void PlaceAllJoined(Game& game, int32_t originX, int32_t originY) {
+  GameModel& m = game.Model;
+  for (int32_t i = 0; i < m.PieceCount(); ++i) {
+    Piece& p = m.Pieces[i];
+    p.Group = 0;
+    p.Rotation = 0;
+    UpdateRotatedBox(p, m.State.ImageW, m.State.ImageH);
+    PlaceAsSolved(game, i, originX, originY);
+  }
+  SortZOrder(m);
 }
 
 void DragPieceTo(Game& game, BoardHost& host, int32_t i, int32_t toX, int32_t toY) {

@@ -64,6 +64,9 @@ bool FacePoint(Game& game, int32_t i, int32_t& x, int32_t& y);
 // Where piece i's box lies when the picture sits at (originX, originY) in rotation 0.
 void PlaceAsSolved(Game& game, int32_t i, int32_t originX, int32_t originY);
 
+// Every piece upright, in one group, in its place of the picture at (originX, originY).
+void PlaceAllJoined(Game& game, int32_t originX, int32_t originY);
+
 // A drag of piece i's group by the engine's own handlers: press on its face, move, release
 // with the piece's box at (toX, toY).
 void DragPieceTo(Game& game, BoardHost& host, int32_t i, int32_t toX, int32_t toY);

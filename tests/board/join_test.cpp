@@ -170,13 +170,7 @@ TEST(CheckCompleted, FiresOnceCentresAndNeedsEveryPieceUpright) {
   auto game = MakeGame(setup);
   Game& g = *game;
   RecordingHost host;
-  for (Piece& p : g.Model.Pieces) {
-    p.Group = 0;
-    p.Rotation = 0;
-    UpdateRotatedBox(p, g.Model.State.ImageW, g.Model.State.ImageH);
-  }
-  SortZOrder(g.Model);
-  for (int32_t i = 0; i < g.Model.PieceCount(); ++i) test::PlaceAsSolved(g, i, 7, 9);
+  test::PlaceAllJoined(g, 7, 9);
   g.Model.Pieces[0].Rotation = 1;
   CheckCompleted(g, host);
   EXPECT_EQ(host.Solved, 0);

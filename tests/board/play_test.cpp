@@ -164,13 +164,7 @@ TEST(RotateAt, TurningTheWholePictureUprightInADragCompletesItOnTheDrop) {
   auto game = MakeGame(setup);
   Game& g = *game;
   RecordingHost host;
-  for (Piece& p : g.Model.Pieces) {
-    p.Group = 0;
-    p.Rotation = 0;
-    UpdateRotatedBox(p, g.Model.State.ImageW, g.Model.State.ImageH);
-  }
-  SortZOrder(g.Model);
-  for (int32_t i = 0; i < g.Model.PieceCount(); ++i) test::PlaceAsSolved(g, i, 200, 150);
+  test::PlaceAllJoined(g, 200, 150);
   RedrawWindow(g, host, 0);
   int32_t x, y;
   ASSERT_TRUE(test::FacePoint(g, 0, x, y));
