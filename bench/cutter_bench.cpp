@@ -110,6 +110,7 @@ void BM_Emboss4000(benchmark::State& state) {
 }
 BENCHMARK(BM_Emboss4000)
     ->Arg(static_cast<int>(EmbossStyle::kPaper))
+    ->Arg(static_cast<int>(EmbossStyle::kCardboard))
     ->Arg(static_cast<int>(EmbossStyle::kFatCard))
     ->Arg(static_cast<int>(EmbossStyle::kWood))
     ->Unit(benchmark::kMillisecond);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "board/groups.h"
+#include "core/parallel.h"
 
 namespace orvik {
 namespace {
@@ -20,39 +22,45 @@ void MakeSprite(const GameView& view, EmbossStyle style, const Piece& p, PieceSp
   sprite.Rotation = p.Rotation;
   sprite.Pixels.assign(4 * static_cast<size_t>(sprite.W) * sprite.H, 0);
   const uint8_t id = p.MaskId, bit = p.EdgeBit;
+  // The columns of the sprite that lie on the mask, and of those the ones on the picture:
+  // the mask has a margin beyond the picture, where the picture is not read.
+  const int64_t u0 = std::clamp<int64_t>(-int64_t{p.RotX}, 0, sprite.W);
+  const int64_t u1 = std::clamp<int64_t>(int64_t{mask.Width} - p.RotX, u0, sprite.W);
+  const int64_t uPicture = std::clamp<int64_t>(int64_t{pic.Width} - p.RotX, u0, u1);
+  if (u0 == u1) return;
   for (int32_t v = 0; v < sprite.H; ++v) {
     const int64_t my = int64_t{p.RotY} + v;
     if (my < 0 || my >= mask.Height) continue;
-    uint8_t* out = sprite.Pixels.data() + 4 * static_cast<size_t>(v) * sprite.W;
-    for (int32_t u = 0; u < sprite.W; ++u, out += 4) {
-      const int64_t mx = int64_t{p.RotX} + u;
-      if (mx < 0 || mx >= mask.Width) continue;
-      const uint8_t* m = PixelPtr(mask, static_cast<int32_t>(mx), static_cast<int32_t>(my));
-      // The picture is read only where it exists: the mask has a margin beyond it.
-      const bool onPicture = mx < pic.Width && my < pic.Height;
-      const uint8_t* q =
-          onPicture ? PixelPtr(pic, static_cast<int32_t>(mx), static_cast<int32_t>(my)) : nullptr;
-      if (m[0] == id && onPicture) {
-        out[0] = q[0];
-        out[1] = q[1];
-        out[2] = q[2];
-        if (shaded && m[2] != 128) {
-          // The rim's light: the mask's third byte is an offset biased by 128.
-          const int t = m[2] - 128;
-          out[0] = ClampByte(q[0] + t);
-          out[1] = ClampByte(q[1] + t);
-          out[2] = ClampByte(q[2] + t);
-        }
-        out[3] = kSpriteFace;
-      } else if (wood && (m[2] & bit) == bit) {
-        out[3] = (m[1] & bit) == bit ? kSpriteSideDark : kSpriteSide;
-        if (onPicture) {
+    uint8_t* out = sprite.Pixels.data() + 4 * (static_cast<size_t>(v) * sprite.W + u0);
+    const uint8_t* m = PixelPtr(mask, static_cast<int32_t>(p.RotX + u0), static_cast<int32_t>(my));
+    int64_t u = u0;
+    if (my < pic.Height && u < uPicture) {
+      const uint8_t* q = PixelPtr(pic, static_cast<int32_t>(p.RotX + u0), static_cast<int32_t>(my));
+      for (; u < uPicture; ++u, out += 4, m += 3, q += 3) {
+        if (m[0] == id) {
+          if (shaded && m[2] != 128) {
+            // The rim's light: the mask's third byte is an offset biased by 128.
+            const int t = m[2] - 128;
+            out[0] = ClampByte(q[0] + t);
+            out[1] = ClampByte(q[1] + t);
+            out[2] = ClampByte(q[2] + t);
+          } else {
+            out[0] = q[0];
+            out[1] = q[1];
+            out[2] = q[2];
+          }
+          out[3] = kSpriteFace;
+        } else if (wood && (m[2] & bit) == bit) {
           out[0] = q[0];
           out[1] = q[1];
           out[2] = q[2];
-          out[3] |= kSpriteOnPicture;
+          out[3] = ((m[1] & bit) == bit ? kSpriteSideDark : kSpriteSide) | kSpriteOnPicture;
         }
       }
+    }
+    if (!wood) continue;
+    for (; u < u1; ++u, out += 4, m += 3) {
+      if ((m[2] & bit) == bit) out[3] = (m[1] & bit) == bit ? kSpriteSideDark : kSpriteSide;
     }
   }
 }
@@ -66,6 +74,27 @@ const PieceSprite& SpriteOf(Game& game, int32_t index) {
   const Piece& p = game.Model.Pieces[index];
   if (sprite.Rotation != p.Rotation) MakeSprite(view, game.Options.Emboss, p, sprite);
   return sprite;
+}
+
+// Makes the sprites window w's pieces are still without, over the cores: a redraw after a
+// game opens makes thousands, and each is its own piece's alone.
+void MakeMissingSprites(Game& game, int w) {
+  GameView& view = game.View;
+  if (view.Sprites.size() != game.Model.Pieces.size()) {
+    ForgetSprites(view, game.Model.PieceCount());
+  }
+  std::vector<int32_t> missing;
+  for (int32_t i = 0; i < game.Model.PieceCount(); ++i) {
+    const Piece& p = game.Model.Pieces[i];
+    if (p.Window == w && view.Sprites[i].Rotation != p.Rotation &&
+        view.MaskBuffer[p.Rotation & 3].Width != 0) {
+      missing.push_back(i);
+    }
+  }
+  ParallelFor(static_cast<int32_t>(missing.size()), [&](int32_t k) {
+    const int32_t i = missing[k];
+    MakeSprite(view, game.Options.Emboss, game.Model.Pieces[i], view.Sprites[i]);
+  });
 }
 
 }  // namespace
@@ -137,6 +166,7 @@ void RedrawWindow(Game& game, BoardHost& host, int w) {
   ImageBuffer& buf = game.View.WindowBuffer[w];
   if (buf.Width == 0) return;
   FillRect(buf, game.View.Board(), game.View.WindowColor[w]);
+  MakeMissingSprites(game, w);
   for (const ZEntry& e : game.Model.ZOrder) {
     if (game.Model.Pieces[e.Index].Window == w) DrawPiece(game, buf, WholeOf(buf), e.Index);
   }

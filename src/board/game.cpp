@@ -6,6 +6,7 @@
 #include "board/arrange.h"
 #include "board/groups.h"
 #include "board/piece_model.h"
+#include "core/parallel.h"
 #include "core/random.h"
 #include "cutter/emboss.h"
 
@@ -28,27 +29,47 @@ bool PrepareRotations(Game& game) {
 bool PrepareRotations(Game& game, EngineHost& host) {
   GameView& view = game.View;
   const JigsawState& s = game.Model.State;
+  const EmbossStyle style = game.Options.Emboss;
+  const std::vector<Piece>& pieces = game.Model.Pieces;
   ForgetSprites(view, game.Model.PieceCount());
-  const bool rotate = s.Rotate == 1;
-  for (int r = 1; r < 4; ++r) {
-    if (!rotate) {
-      FreeBuffer(view.PictureBuffer[r]);
-    } else if (!RotateClockwise(view.PictureBuffer[r], view.PictureBuffer[r - 1])) {
-      return false;
-    } else {
-      host.ProgressStep();
-    }
-  }
   // The rim is written afresh into a mask of any earlier style (a loaded game, a new style).
-  ResetEmboss(view.MaskBuffer[0], game.Options.Emboss);
-  if (!BuildRotatedMasks(view.MaskBuffer, rotate, [&] { host.ProgressStep(); })) return false;
-  if (game.Options.Emboss != EmbossStyle::kNone) {
-    for (int r = 0; r < (rotate ? 4 : 1); ++r) {
-      Emboss(view.MaskBuffer[r], r, s, game.Model.Pieces, game.Options.Emboss);
+  ResetEmboss(view.MaskBuffer[0], style);
+  if (s.Rotate != 1) {
+    for (int r = 1; r < 4; ++r) FreeBuffer(view.PictureBuffer[r]);
+    BuildRotatedMasks(view.MaskBuffer, false);
+    if (style != EmbossStyle::kNone) {
+      Emboss(view.MaskBuffer[0], 0, s, pieces, style);
       host.ProgressStep();
     }
+    return true;
   }
-  return true;
+  // The pictures and the masks are two chains of quarter turns, each from the one before:
+  // one thread each.
+  const Job turns[] = {
+      [&](const JobStep& step) {
+        for (int r = 1; r < 4; ++r) {
+          if (!RotateClockwise(view.PictureBuffer[r], view.PictureBuffer[r - 1])) return false;
+          step();
+        }
+        return true;
+      },
+      [&](const JobStep& step) { return BuildRotatedMasks(view.MaskBuffer, true, step); },
+  };
+  if (!RunJobs(host, turns)) return false;
+  if (style == EmbossStyle::kNone) return true;
+  // Only now the rims: a quarter turn copies them with the ids. The four masks are
+  // independent; two threads take two each.
+  auto embossEveryOther = [&](int first) {
+    return [&, first](const JobStep& step) {
+      for (int r = first; r < 4; r += 2) {
+        Emboss(view.MaskBuffer[r], r, s, pieces, style);
+        step();
+      }
+      return true;
+    };
+  };
+  const Job rims[] = {embossEveryOther(0), embossEveryOther(1)};
+  return RunJobs(host, rims);
 }
 
 bool SetUpBoard(GameView& view, int32_t boardW, int32_t boardH) {

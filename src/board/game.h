@@ -145,8 +145,10 @@ inline int MaskIdAt(const ImageBuffer& mask, int64_t x, int64_t y) {
 }
 
 // The rotated pictures and masks from rotation 0 (which the caller has put in place), with
-// the emboss of the options' style written afresh into every mask; a progress step after each
-// rotated picture and mask and each embossed mask. False when memory runs out.
+// the emboss of the options' style written afresh into every mask; a progress step for each
+// rotated picture and mask and each embossed mask, as it is done. The work is shared out over
+// threads while this thread reports the steps, so the host must not touch this game's view
+// from its progress steps. False when memory runs out.
 bool PrepareRotations(Game& game, EngineHost& host);
 bool PrepareRotations(Game& game);
 

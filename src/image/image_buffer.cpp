@@ -1,6 +1,9 @@
 #include "image/image_buffer.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -11,15 +14,57 @@ bool BufferSizeAllowed(int64_t w, int64_t h) {
   return StrideFor(static_cast<int32_t>(w)) * h <= kMaxImageBytes;
 }
 
+namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20;
+// Pictures, masks and window buffers of this size or more are mapped in huge pages.
+constexpr int64_t kMappedFrom = int64_t{8} << 20;
+
+// Zeroed memory on huge-page boundaries, offered to the kernel for huge pages: the first
+// touch of a fresh 4 KiB page costs more than the work most passes do on it, and a picture
+// buffer is touched all over right after it is made.
+uint8_t* MapPixels(size_t bytes) {
+  const size_t span = bytes + kHugePage;
+  void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t aligned = (start + kHugePage - 1) & ~(uintptr_t{kHugePage} - 1);
+  if (aligned > start) munmap(raw, aligned - start);
+  const size_t tail = start + span - (aligned + bytes);
+  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+  auto* bits = reinterpret_cast<uint8_t*>(aligned);
+  madvise(bits, bytes, MADV_HUGEPAGE);
+  return bits;
+}
+
+}  // namespace
+
+void PixelsDeleter::operator()(uint8_t* p) const {
+  if (MappedBytes > 0) {
+    munmap(p, MappedBytes);
+  } else {
+    std::free(p);
+  }
+}
+
 bool CreateBuffer(ImageBuffer& buf, int32_t w, int32_t h) {
   FreeBuffer(buf);
   if (!BufferSizeAllowed(w, h)) return false;
   const int32_t stride = StrideFor(w);
   const int64_t size = static_cast<int64_t>(stride) * h;
-  // calloc: zeroed pages come from the system without a pass over them.
-  auto* bits = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size), 1));
-  if (bits == nullptr) return false;
-  buf.Storage.reset(bits);
+  if (size >= kMappedFrom) {
+    const size_t mapped = (static_cast<size_t>(size) + kHugePage - 1) & ~(kHugePage - 1);
+    uint8_t* bits = MapPixels(mapped);
+    if (bits == nullptr) return false;
+    buf.Storage = std::unique_ptr<uint8_t, PixelsDeleter>(bits, PixelsDeleter{mapped});
+  } else {
+    // calloc: zeroed pages come from the system without a pass over them.
+    auto* bits = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size), 1));
+    if (bits == nullptr) return false;
+    // A fresh deleter: the one of a mapped buffer held before would unmap this memory.
+    buf.Storage = std::unique_ptr<uint8_t, PixelsDeleter>(bits, {});
+  }
+  uint8_t* bits = buf.Storage.get();
   buf.Bits = bits;
   buf.Stride = stride;
   buf.Width = w;

@@ -24,6 +24,13 @@ inline constexpr ColorValue kWhite = 0xFFFFFF;
 inline constexpr int32_t kMaxImageDimension = 65535;
 inline constexpr int64_t kMaxImageBytes = int64_t{1} << 30;
 
+// A buffer's pixels: small ones come from calloc, large ones are mapped from the system
+// (MappedBytes long).
+struct PixelsDeleter {
+  size_t MappedBytes = 0;
+  void operator()(uint8_t* p) const;
+};
+
 struct ImageBuffer {
   int32_t Stride = 0;  // bytes per row, a multiple of 4
   int32_t Width = 0;   // 0 marks an empty buffer
@@ -38,10 +45,7 @@ struct ImageBuffer {
   ImageBuffer(const ImageBuffer&) = delete;
   ImageBuffer& operator=(const ImageBuffer&) = delete;
 
-  struct FreeDeleter {
-    void operator()(uint8_t* p) const { std::free(p); }
-  };
-  std::unique_ptr<uint8_t, FreeDeleter> Storage;
+  std::unique_ptr<uint8_t, PixelsDeleter> Storage;
 };
 
 // Pixels that live elsewhere (a decoder's output, a window's image): 24-bit, blue-green-red,

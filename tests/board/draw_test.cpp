@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include "board/piece_model.h"
 #include "board/play.h"
 #include "board_fixture.h"
 #include "support/test_images.h"
@@ -134,6 +137,69 @@ TEST(SetWindowColor, RepaintsTheWindowAndAllColoursChangeTogether) {
   EXPECT_EQ(GetPixel(g.View.WindowBuffer[1], 3, 3), RGB(200, 100, 50));
   EXPECT_EQ(g.View.WindowBuffer[4].Width, 0);
   EXPECT_TRUE(g.Flags.ModifiedSinceAutoSave);
+}
+
+// Sprite pixel (u, v) of piece p the plain way, from the picture and mask of its rotation:
+// blue, green, red and the kind.
+std::array<uint8_t, 4> PlainSpritePixel(const Game& g, const Piece& p, int32_t u, int32_t v) {
+  std::array<uint8_t, 4> out{};
+  const ImageBuffer& pic = g.View.PictureBuffer[p.Rotation];
+  const ImageBuffer& mask = g.View.MaskBuffer[p.Rotation];
+  const int32_t mx = p.RotX + u, my = p.RotY + v;
+  if (mx < 0 || my < 0 || mx >= mask.Width || my >= mask.Height) return out;
+  const uint8_t* m = PixelPtr(mask, mx, my);
+  const bool onPicture = mx < pic.Width && my < pic.Height;
+  const EmbossStyle style = g.Options.Emboss;
+  const uint8_t bit = p.EdgeBit;
+  if (m[0] == p.MaskId && onPicture) {
+    const bool shaded = style != EmbossStyle::kNone && style != EmbossStyle::kWood;
+    const int light = shaded ? m[2] - 128 : 0;
+    for (int c = 0; c < 3; ++c) out[c] = ClampByte(PixelPtr(pic, mx, my)[c] + light);
+    out[3] = kSpriteFace;
+  } else if (style == EmbossStyle::kWood && (m[2] & bit) == bit) {
+    out[3] = (m[1] & bit) == bit ? kSpriteSideDark : kSpriteSide;
+    if (onPicture) {
+      for (int c = 0; c < 3; ++c) out[c] = PixelPtr(pic, mx, my)[c];
+      out[3] |= kSpriteOnPicture;
+    }
+  }
+  return out;
+}
+
+TEST(RedrawWindow, MakesEverySpriteFromThePictureAndMaskOfItsRotation) {
+  for (EmbossStyle style :
+       {EmbossStyle::kNone, EmbossStyle::kPaper, EmbossStyle::kFatCard, EmbossStyle::kWood}) {
+    GameSetup setup;
+    setup.Border = 1;  // the frame piece reaches into the mask's margin
+    setup.Rotate = true;
+    setup.Emboss = style;
+    auto game = MakeGame(setup);
+    Game& g = *game;
+    const int32_t side = style == EmbossStyle::kWood ? kWoodSide : 0;
+    RecordingHost host;
+    for (int r = 0; r < 4; ++r) {
+      for (Piece& p : g.Model.Pieces) {
+        p.Rotation = static_cast<uint8_t>(r);
+        UpdateRotatedBox(p, g.Model.State.ImageW, g.Model.State.ImageH);
+      }
+      RedrawWindow(g, host, 0);
+      for (int32_t i = 0; i < g.Model.PieceCount(); ++i) {
+        const Piece& p = g.Model.Pieces[i];
+        const PieceSprite& sprite = g.View.Sprites[i];
+        ASSERT_EQ(sprite.Rotation, r);
+        ASSERT_EQ(sprite.W, p.RotW + side);
+        ASSERT_EQ(sprite.H, p.RotH + side);
+        for (int32_t v = 0; v < sprite.H; ++v) {
+          for (int32_t u = 0; u < sprite.W; ++u) {
+            const uint8_t* got = sprite.Pixels.data() + 4 * (static_cast<size_t>(v) * sprite.W + u);
+            ASSERT_EQ(std::to_array({got[0], got[1], got[2], got[3]}), PlainSpritePixel(g, p, u, v))
+                << "style " << static_cast<int>(style) << ", piece " << i << ", rotation " << r
+                << " at " << u << "," << v;
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/random.h"
 #include "cutter/mask_paint.h"
 #include "cutter/piece_grid.h"
+#include "support/test_images.h"
 
 namespace orvik {
 namespace {
@@ -51,6 +57,115 @@ TEST(Emboss, DeeperCardsHaveWiderRims) {
     // The outermost d pixels change; at d steps in the walk ends exactly at the reach.
     EXPECT_GT(t.Red(20 + depth - 1, 10), 128);
     EXPECT_EQ(t.Red(20 + depth, 10), 128);
+  }
+}
+
+// The card rim the plain way: from every pixel of every piece, eight walks of up to depth + 2
+// steps, each stopping at the first pixel outside the piece's box or the piece.
+void EmbossCardByWalks(ImageBuffer& mask, int r, const JigsawState& s,
+                       const std::vector<Piece>& pieces, const int (&weights)[8], int depth) {
+  constexpr int kDx[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
+  constexpr int kDy[8] = {0, -1, 0, 1, -1, -1, 1, 1};
+  const int reach = depth + 2, e = (depth + 1) * 128;
+  for (const Piece& p : pieces) {
+    const Rect b = Intersect(RotatedRect(SrcRect(p), r, {s.ImageW, s.ImageH}), WholeOf(mask));
+    auto in = [&](int x, int y) {
+      return x >= b.X && y >= b.Y && x < b.Right() && y < b.Bottom() &&
+             PixelPtr(mask, x, y)[0] == p.MaskId;
+    };
+    for (int y = b.Y; y < b.Bottom(); ++y) {
+      for (int x = b.X; x < b.Right(); ++x) {
+        if (!in(x, y)) continue;
+        int sum = 0;
+        for (int k = 0; k < 8; ++k) {
+          int c = 1;
+          while (c <= reach && in(x + kDx[k] * c, y + kDy[k] * c)) ++c;
+          c = std::min(c, reach);
+          const int dist = c * (k < 4 ? 128 : 181);
+          if (dist <= e) sum += (e - dist) * weights[k];
+        }
+        const int light = std::clamp(sum / 128, -127, 127);
+        if (light != 0) PixelPtr(mask, x, y)[2] = static_cast<uint8_t>(128 + light);
+      }
+    }
+  }
+}
+
+// The wood sides the plain way: from every pixel of a piece whose lower-right neighbour is
+// outside it, three steps down the diagonal, marking the pixels outside the piece.
+void EmbossWoodByPixels(ImageBuffer& mask, int r, const JigsawState& s,
+                        const std::vector<Piece>& pieces) {
+  for (const Piece& p : pieces) {
+    const Rect b = Intersect(RotatedRect(SrcRect(p), r, {s.ImageW, s.ImageH}), WholeOf(mask));
+    auto in = [&](int x, int y) {
+      return x >= b.X && y >= b.Y && x < b.Right() && y < b.Bottom() &&
+             PixelPtr(mask, x, y)[0] == p.MaskId;
+    };
+    for (int y = b.Y; y < b.Bottom(); ++y) {
+      for (int x = b.X; x < b.Right(); ++x) {
+        if (!in(x, y) || in(x + 1, y + 1)) continue;
+        const bool corner = in(x + 1, y) == in(x, y + 1);
+        for (int n = 1; n <= 3 && x + n < mask.Width && y + n < mask.Height; ++n) {
+          uint8_t* q = PixelPtr(mask, x + n, y + n);
+          if (q[0] == p.MaskId) continue;
+          q[2] = static_cast<uint8_t>(q[2] + p.EdgeBit);
+          if (corner) q[1] = static_cast<uint8_t>(q[1] + p.EdgeBit);
+        }
+      }
+    }
+  }
+}
+
+TEST(Emboss, RimsOfRealCutsMatchThePlainWay) {
+  struct Style {
+    EmbossStyle Style;
+    int Weights[8];
+    int Depth;  // 0: wood
+  };
+  const Style styles[] = {
+      {EmbossStyle::kPaper, {20, 20, -20, -20, 40, 10, -40, -10}, 1},
+      {EmbossStyle::kCardboard, {10, 10, -10, -10, 20, 5, -20, -5}, 2},
+      {EmbossStyle::kFatCard, {8, 8, -8, -8, 12, 5, -12, -5}, 3},
+      {EmbossStyle::kWood, {}, 0},
+  };
+  struct Cut {
+    int W, H, Level, Border, Shape;
+  };
+  // With a frame (a piece as large as the picture) and without, in two shapes.
+  for (const Cut& c : {Cut{160, 120, 4, 1, 0}, Cut{150, 110, 2, 0, 2}}) {
+    JigsawState s;
+    s.Level = c.Level;
+    s.BorderStyle = static_cast<BorderKind>(c.Border);
+    s.ShapeStyle = static_cast<ShapeKind>(c.Shape);
+    s.ImageW = c.W;
+    s.ImageH = c.H;
+    ChooseGrid(s, c.W, c.H);
+    std::vector<Piece> pieces;
+    MaskSet masks;
+    RandomGenerator rng(11);
+    EngineHost host;
+    ASSERT_TRUE(CutPicture(s, pieces, masks[0], EmbossStyle::kPaper, rng, host));
+    ASSERT_TRUE(BuildRotatedMasks(masks, true));
+    for (const Style& style : styles) {
+      for (int r = 0; r < 4; ++r) {
+        ImageBuffer fast, plain, bare;
+        ASSERT_TRUE(CopyFromBitmap(fast, ViewOf(masks[r])));
+        ResetEmboss(fast, style.Style);
+        ASSERT_TRUE(CopyFromBitmap(plain, ViewOf(fast)));
+        ASSERT_TRUE(CopyFromBitmap(bare, ViewOf(fast)));
+        Emboss(fast, r, s, pieces, style.Style);
+        if (style.Depth == 0) {
+          EmbossWoodByPixels(plain, r, s, pieces);
+        } else {
+          EmbossCardByWalks(plain, r, s, pieces, style.Weights, style.Depth);
+        }
+        const std::string where = std::to_string(c.W) + " x " + std::to_string(c.H) + ", style " +
+                                  std::to_string(static_cast<int>(style.Style)) + ", rotation " +
+                                  std::to_string(r);
+        EXPECT_FALSE(test::SamePixels(fast, bare)) << where << ": no rim at all";
+        EXPECT_TRUE(test::SamePixels(fast, plain)) << where;
+      }
+    }
   }
 }
 

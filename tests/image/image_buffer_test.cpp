@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
+
 #include <queue>
 #include <set>
 #include <utility>
@@ -37,6 +40,25 @@ TEST(ImageBuffer, CreateRefusesEmptyNegativeAndHugeSizes) {
   }
   FreeBuffer(b);  // freeing an empty buffer does nothing
   EXPECT_EQ(b.Size, 0);
+}
+
+TEST(ImageBuffer, LargeAndSmallBuffersStartBlackAndSwapCleanly) {
+  // A picture-sized buffer comes from the system's own mapping, a small one from the heap: a
+  // buffer made again at the other size must give its old memory back the right way.
+  ImageBuffer buf;
+  for (const auto [w, h] : {std::pair{2000, 1500}, std::pair{10, 10}, std::pair{3000, 2000},
+                            std::pair{3000, 2000}, std::pair{7, 3}}) {
+    ASSERT_TRUE(CreateBuffer(buf, w, h));
+    EXPECT_EQ(GetPixel(buf, 0, 0), 0);
+    EXPECT_EQ(GetPixel(buf, w / 2, h / 2), 0);
+    EXPECT_EQ(GetPixel(buf, w - 1, h - 1), 0);
+    SetPixel(buf, w - 1, h - 1, RGB(1, 2, 3));
+    std::memset(buf.Bits, 0x5A, static_cast<size_t>(buf.Size));
+  }
+  ImageBuffer moved = std::move(buf);
+  ASSERT_TRUE(CreateBuffer(buf, 2500, 2000));
+  FreeBuffer(moved);
+  FreeBuffer(buf);
 }
 
 TEST(ImageBuffer, PixelsReadBackAsColorValues) {
