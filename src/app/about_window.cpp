@@ -110,11 +110,15 @@ void TF_AboutOrvikKesu::ShowCredits() {
   auto* text = Named(new QPlainTextEdit(&credits), "M_Credits");
   text->setReadOnly(true);
   QFile file(QString::fromStdString(creditsFile_));
-  text->setPlainText(file.open(QIODevice::ReadOnly | QIODevice::Text)
-                         ? QString::fromUtf8(file.readAll())
-                         : QString::fromStdString(creditsFile_ + ": not found"));
+  text->setPlainText(
+      file.open(QIODevice::ReadOnly | QIODevice::Text)
+          ? QString::fromUtf8(file.readAll())
+          : QString::fromStdString(FormatLangText(
+                GetLangText(LangSection::kLoadSaveForm, "MS_CantFindFile"), {creditsFile_})));
   layout->addWidget(text);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &credits);
+  buttons->button(QDialogButtonBox::Close)
+      ->setText(QString::fromStdString(GetLangText(LangSection::kAll, "B_Close")));
   connect(buttons, &QDialogButtonBox::rejected, &credits, &QDialog::reject);
   layout->addWidget(buttons);
   credits.resize(640, 480);

@@ -230,9 +230,12 @@ void TF_Main::ReadWorkArea() {
   // The window manager's frame, once the window has one; a title bar's usual height before.
   const QRect frame = frameGeometry();
   const QRect client = geometry();
-  if (isVisible() && frame != client) {
-    work_.FrameW = std::max(0, client.left() - frame.left());
-    work_.CaptionH = std::max(0, client.top() - frame.top() - work_.FrameW);
+  if (isVisible() && frame != client && !isFullScreen()) {
+    // A maximised window has its title but often no side frame: the frame is read from a
+    // window in its normal state only.
+    const int side = std::max(0, client.left() - frame.left());
+    if (!isMaximized()) work_.FrameW = side;
+    work_.CaptionH = std::max(0, client.top() - frame.top() - side);
   } else if (work_.CaptionH == 0 && QGuiApplication::platformName() != "offscreen") {
     work_.CaptionH = style()->pixelMetric(QStyle::PM_TitleBarHeight);
   }
@@ -305,7 +308,12 @@ void TF_Main::SetFullScreen(bool on) {
   if (on) {
     // The whole screen without caption or frame; setting the geometry as well would make the
     // window manager drop the full-screen state again.
+    if (!isFullScreen()) wasMaximized_ = isMaximized();
     showFullScreen();
+  } else if (wasMaximized_) {
+    // Back to the maximised window it was: a normal window the size of the work area would
+    // only differ from it by the window manager's borders.
+    showMaximized();
   } else {
     showNormal();
     ReadWorkArea();

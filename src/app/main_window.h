@@ -113,6 +113,7 @@ class TF_Main : public QWidget {
   bool fullScreen_ = false;
   bool shrinking_ = false;  // the layout itself resizes the window
   bool watchingWindow_ = false;
+  bool wasMaximized_ = false;  // before full-screen mode
   WorkArea work_;
 };
 

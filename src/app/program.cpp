@@ -166,6 +166,7 @@ bool Program::CloseRequested() {
 
 bool Program::QuerySaveChanges() {
   if (!game_.Flags.ModifiedSinceSave) return true;
+  BusyScope busy(game_.Flags);
   const MsgResult answer =
       ShowMessageBox(main_, GetLangText(LangSection::kMainForm, "Q_SaveChanges"),
                      MsgIcon::kQuestion, MsgButtons::kYesNoCancel);
@@ -173,10 +174,8 @@ bool Program::QuerySaveChanges() {
   if (answer != MsgResult::kYes) return false;
   // Saving never goes to the automatic save's file: that is Save As.
   if (SameIgnoringCase(names_.sSolve, names_.AutoSaveFile)) names_.sSolve.clear();
-  if (!names_.sSolve.empty()) {
-    SaveGameTo(names_.sSolve, SaveKind::kManual);
-    return true;
-  }
+  // A save that failed (its message shown) keeps the game: going on would lose the changes.
+  if (!names_.sSolve.empty()) return SaveGameTo(names_.sSolve, SaveKind::kManual);
   return SaveAsCommand();
 }
 
@@ -462,6 +461,8 @@ void Program::OpenFile(const std::string& requested, bool direct) {
 }
 
 bool Program::StartGame(const std::string& path) {
+  // The progress steps let events run: no auto-save of the old game may start among them.
+  BusyScope busy(game_.Flags);
   const bool savedGame = SameIgnoringCase(ExtensionOf(path), names_.SaveExt);
   const JigsawState& selection = browser_->Records.BrowserSelection;
   auto boardSize = [this](int32_t w, int32_t h) { return main_->BoardSizeFor(w, h); };
@@ -492,8 +493,11 @@ bool Program::StartGame(const std::string& path) {
     view.MaskBuffer[r] = std::move(next.View.MaskBuffer[r]);
   }
   view.Sprites.clear();
-  view.DefaultBackground = next.View.DefaultBackground;
-  view.WindowColor = next.View.WindowColor;
+  // A saved game brings its own colours; a new one keeps those of this run.
+  if (savedGame) {
+    view.DefaultBackground = next.View.DefaultBackground;
+    view.WindowColor = next.View.WindowColor;
+  }
   preview_ = std::move(opened->Preview);
   infoLines_ = std::move(opened->InfoLines);
   sourcePicture_ = std::move(opened->SourcePicture);
@@ -608,7 +612,12 @@ void Program::PuzzleSolved() {
   main_->Action("MI_FileSaveImage")->setEnabled(true);
   // The dialog waits for the mouse handler that solved the puzzle to finish.
   QTimer::singleShot(0, this, [this] {
-    if (ShowFinish(main_)) SaveSolvedImageCommand();
+    bool save = false;
+    {
+      BusyScope busy(game_.Flags);
+      save = ShowFinish(main_);
+    }
+    if (save) SaveSolvedImageCommand();
   });
 }
 
@@ -620,10 +629,13 @@ void Program::SaveSolvedImageCommand() {
   if (AskSolvedImagePath) {
     path = AskSolvedImagePath(suggested);
   } else {
-    path = QFileDialog::getSaveFileName(main_, saveImageTitle_, QString::fromStdString(suggested),
-                                        "Bitmap (*.bmp)")
-               .toStdString();
-    if (!path.empty() && !SameIgnoringCase(ExtensionOf(path), ".bmp")) path += ".bmp";
+    // The dialog adds ".bmp" itself, so that it asks before replacing the file really written.
+    QFileDialog ask(main_, saveImageTitle_, QString::fromStdString(suggested), "Bitmap (*.bmp)");
+    ask.setAcceptMode(QFileDialog::AcceptSave);
+    ask.setDefaultSuffix("bmp");
+    if (ask.exec() == QDialog::Accepted && !ask.selectedFiles().isEmpty()) {
+      path = ask.selectedFiles().front().toStdString();
+    }
   }
   if (path.empty()) return;
   SolvedImageFacts facts;

@@ -85,11 +85,13 @@ void Program::NewJigsawFromPicture(std::string picture) {
       if (AskJigsawName) {
         answer = AskJigsawName(name);
       } else {
-        bool ok = false;
-        const QString text = QInputDialog::getText(main_, MainText("Cap_NewFromPicture"),
-                                                   MainText("L_NewJigsawName"), QLineEdit::Normal,
-                                                   QString::fromStdString(name), &ok);
-        if (ok) answer = text.toStdString();
+        QInputDialog ask(main_);
+        ask.setWindowTitle(MainText("Cap_NewFromPicture"));
+        ask.setLabelText(MainText("L_NewJigsawName"));
+        ask.setTextValue(QString::fromStdString(name));
+        ask.setOkButtonText(QString::fromStdString(GetLangText(LangSection::kAll, "B_Ok")));
+        ask.setCancelButtonText(QString::fromStdString(GetLangText(LangSection::kAll, "B_Cancel")));
+        if (ask.exec() == QDialog::Accepted) answer = ask.textValue().toStdString();
       }
       if (!answer) return;
       name = std::string(TrimControls(*answer));

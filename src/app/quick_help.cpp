@@ -79,10 +79,17 @@ TF_Help::TF_Help(const Skin& skin, QWidget* parent)
   CB_Show->setChecked(true);
   connect(B_Close, &QPushButton::clicked, this, &QWidget::hide);
 
-  // The help topics open from their labels, as links do.
+  // The help topics open from their labels, as links do, once there is a help to open.
+  for (QLabel* link : {L_Contents, L_Open, L_Download}) link->installEventFilter(this);
+}
+
+void TF_Help::SetHelpCommands(std::function<void()> contents,
+                              std::function<void(const char* topic)> topic) {
+  OnContents = std::move(contents);
+  OnTopic = std::move(topic);
+  const bool links = OnContents != nullptr;
   for (QLabel* link : {L_Contents, L_Open, L_Download}) {
-    link->installEventFilter(this);
-    link->setCursor(Qt::PointingHandCursor);
+    link->setCursor(links ? Qt::PointingHandCursor : Qt::ArrowCursor);
   }
 }
 

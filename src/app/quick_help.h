@@ -26,9 +26,9 @@ class TF_Help : public QWidget {
   bool ShowAtStart() const { return CB_Show->isChecked(); }
   void SetShowAtStart(bool on) { CB_Show->setChecked(on); }
 
-  // Commands of the help (contents, a topic); not set while there is no help.
-  std::function<void()> OnContents;
-  std::function<void(const char* topic)> OnTopic;
+  // Commands of the help (contents, a topic): the labels act as links only once they are set.
+  void SetHelpCommands(std::function<void()> contents,
+                       std::function<void(const char* topic)> topic);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -41,6 +41,8 @@ class TF_Help : public QWidget {
   QWidget* P_Form;
   QLabel* Shape1;
   QLabel* L_Click;
+  std::function<void()> OnContents;
+  std::function<void(const char* topic)> OnTopic;
   QLabel* L_Contents;
   QLabel* L_Open;
   QLabel* L_Download;

@@ -126,16 +126,20 @@ struct Game {
   ProgramFlags Flags;
 };
 
-// Sets BusyFlag for the length of a board handler or command: the auto-save waits meanwhile.
+// Sets BusyFlag for the length of a board handler, command or modal window: the auto-save
+// waits meanwhile. Scopes nest: the flag goes back to what it was.
 class BusyScope {
  public:
-  explicit BusyScope(ProgramFlags& flags) : flags_(flags) { flags_.BusyFlag = true; }
-  ~BusyScope() { flags_.BusyFlag = false; }
+  explicit BusyScope(ProgramFlags& flags) : flags_(flags), was_(flags.BusyFlag) {
+    flags_.BusyFlag = true;
+  }
+  ~BusyScope() { flags_.BusyFlag = was_; }
   BusyScope(const BusyScope&) = delete;
   BusyScope& operator=(const BusyScope&) = delete;
 
  private:
   ProgramFlags& flags_;
+  bool was_;
 };
 
 // The id channel (a pixel's first byte) of the mask at (x, y); -1 outside the mask.

@@ -81,6 +81,27 @@ TEST(Game, AJigsawOpensThroughTheBrowserCutAndDealt) {
   (void)p0;
 }
 
+TEST(Game, ANewGameKeepsTheColoursOfThisRunASavedGameBringsItsOwn) {
+  ProgramFolder folder;
+  folder.WriteJigsaw("Noise");
+  folder.WriteSavedGame("Grey");
+  StartedProgram s(folder);
+  s.Start();
+  s.P->OpenFile(folder.Jigsaws() + "Grey.sv1", true);
+  Game& g = s.P->GameInPlay();
+  const ColorValue green = RGB(20, 120, 40);
+  s.P->AskColour = [&](ColorValue) { return green; };
+  s.P->Main().Action("MI_GameBkg")->trigger();
+  ASSERT_EQ(g.View.WindowColor[0], green);
+  MessageAnswers answers({MsgResult::kNo});
+  ASSERT_TRUE(s.OpenJigsaw("Noise"));
+  EXPECT_EQ(g.View.WindowColor[0], green);
+  EXPECT_EQ(g.View.WindowColor[1], green);
+  EXPECT_EQ(GetPixel(g.View.WindowBuffer[0], 0, 0), green) << "the board drawn in it";
+  s.P->OpenFile(folder.Jigsaws() + "Grey.sv1", true);
+  EXPECT_EQ(g.View.WindowColor[0], RGB(40, 60, 80)) << "the colour saved with the game";
+}
+
 TEST(Game, AFileThatCannotBeReadLeavesTheGameInPlay) {
   ProgramFolder folder;
   folder.WriteSavedGame("Good");

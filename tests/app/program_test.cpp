@@ -111,6 +111,19 @@ TEST(Program, TheSavePromptsAnswersDecideWhetherTheGameIsReplaced) {
     EXPECT_FALSE(s.P->QuerySaveChanges());
     EXPECT_TRUE(saveMode);
   }
+  {
+    // Yes with a save that fails: the message is shown and nothing goes on to lose the game.
+    flags.ModifiedSinceSave = false;
+    s.P->OpenFile(path, true);
+    flags.ModifiedSinceSave = true;
+    fs::remove(path);
+    fs::create_directory(path);  // a folder where the file was: it cannot be replaced
+    MessageAnswers answers({MsgResult::kYes, MsgResult::kOk});
+    EXPECT_FALSE(s.P->QuerySaveChanges());
+    EXPECT_EQ(answers.Texts.size(), 2u) << "the question and the failure";
+    EXPECT_TRUE(flags.ModifiedSinceSave);
+    EXPECT_FALSE(flags.BusyFlag);
+  }
 }
 
 TEST(Program, ACancelledCloseKeepsTheWindowAndTheGame) {

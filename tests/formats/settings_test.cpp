@@ -147,6 +147,10 @@ TEST(Settings, OutOfRangeValuesAndJunkGiveDefaults) {
   EXPECT_EQ(s.AutoSaveMinutes, d.AutoSaveMinutes);
   EXPECT_EQ(s.Controls.RotCW, d.Controls.RotCW);
   EXPECT_EQ(s.RecentFiles, (std::vector<std::string>{"a", "b", "c", "d"}));
+  // A count beyond the entries written gives no empty recent files.
+  EXPECT_EQ(ReadSettings(Lines({"[Files]", "   <LastFileNum> 3", "   <Last0> a", "   <Last2> c"}))
+                .RecentFiles,
+            (std::vector<std::string>{"a", "c"}));
 
   // Binary junk and a 100 000-character line.
   std::string junk(100000, 'x');

@@ -55,7 +55,9 @@ Settings ReadSettings(const SettingsLines& f) {
   s.Controls.ClickToDrag = f.ReadBool("Play", "ClickToDrag", "", false) ? 1 : 0;
   const int32_t count = std::clamp(f.ReadInt("Files", "LastFileNum", "", 0), 0, kMaxRecentFiles);
   for (int32_t i = 0; i < count; ++i) {
-    s.RecentFiles.push_back(f.ReadString("Files", "Last" + std::to_string(i), "", ""));
+    // A count larger than the entries written would give empty items that open nothing.
+    std::string path = f.ReadString("Files", "Last" + std::to_string(i), "", "");
+    if (!path.empty()) s.RecentFiles.push_back(std::move(path));
   }
   s.Lang = f.ReadString("Lang", "Lang", "", d.Lang);
   s.QuickHelp = f.ReadBool("Lang", "QuickHelp", "", d.QuickHelp);
