@@ -3,59 +3,24 @@
 // the JPEG named by ORVIK_BENCH_PICTURE, scaled to the board, or else a detailed one made here.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
+#include "bench_pictures.h"
 #include "board/arrange.h"
 #include "board/draw.h"
 #include "board/groups.h"
 #include "board/join.h"
 #include "board/piece_model.h"
 #include "board/play.h"
-#include "core/file_bytes.h"
 #include "core/random.h"
 #include "cutter/piece_grid.h"
-#include "image/jpeg_codec.h"
 
 namespace orvik {
 namespace {
 
 constexpr int32_t kBoardW = 1920, kBoardH = 1080;
-
-// A picture with detail everywhere: waves of colour and a fine noise.
-ImageBuffer DetailedPicture(int32_t w, int32_t h) {
-  ImageBuffer b;
-  CreateBuffer(b, w, h);
-  uint32_t s = 12345;
-  for (int32_t y = 0; y < h; ++y) {
-    for (int32_t x = 0; x < w; ++x) {
-      s = s * 1664525u + 1013904223u;
-      const int n = static_cast<int>(s >> 28);
-      SetPixel(b, x, y,
-               RGB(ClampByte(128 + static_cast<int>(90 * std::sin(x * 0.013 + y * 0.004)) + n),
-                   ClampByte(128 + static_cast<int>(90 * std::sin(y * 0.017)) - n),
-                   ClampByte((x ^ y) & 0xFF)));
-    }
-  }
-  return b;
-}
-
-ImageBuffer BenchPicture() {
-  if (const char* path = std::getenv("ORVIK_BENCH_PICTURE")) {
-    auto bytes = ReadFileBytes(path);
-    auto photo = bytes ? DecodeJpeg(bytes.value()) : Result<ImageBuffer>(bytes.error());
-    if (photo) {
-      ImageBuffer scaled;
-      CreateBuffer(scaled, kBoardW, kBoardH);
-      ScaleBilinear(scaled, photo.value());
-      return scaled;
-    }
-    std::fprintf(stderr, "%s: not a JPEG picture; using a made one\n", path);
-  }
-  return DetailedPicture(kBoardW, kBoardH);
-}
 
 // One game at a time: the benchmarks run in order and reuse it while its parameters match.
 Game& BenchGame(int level, EmbossStyle style) {
@@ -72,7 +37,7 @@ Game& BenchGame(int level, EmbossStyle style) {
   g.Model.State.ImageH = kBoardH;
   ChooseGrid(g.Model.State, kBoardW, kBoardH);
   g.Options.Emboss = style;
-  g.View.PictureBuffer[0] = BenchPicture();
+  g.View.PictureBuffer[0] = BenchPicture(kBoardW, kBoardH);
   RandomGenerator rng(2024);
   EngineHost quiet;
   CutPicture(g.Model.State, g.Model.Pieces, g.View.MaskBuffer[0], style, rng, quiet);

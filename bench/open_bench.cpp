@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,9 +18,9 @@
 
 #include "app/formats/jigsaw_file.h"
 #include "app/open_game.h"
+#include "bench_pictures.h"
 #include "board/draw.h"
 #include "core/file_bytes.h"
-#include "image/picture_file.h"
 #include "library/browser_rules.h"
 #include "library/jigsaw_pack.h"
 
@@ -34,40 +33,6 @@ constexpr int32_t kScreenW = 1920, kScreenH = 1080;
 constexpr int32_t kVisibleW = 1920, kVisibleH = 1040;
 constexpr char kDefaultPhoto[] = "/usr/share/backgrounds/Dragonfly_by_Bolly.jpg";
 
-// A picture with detail everywhere: waves of colour and a fine noise.
-ImageBuffer DetailedPicture(int32_t w, int32_t h) {
-  ImageBuffer b;
-  CreateBuffer(b, w, h);
-  uint32_t s = 12345;
-  for (int32_t y = 0; y < h; ++y) {
-    for (int32_t x = 0; x < w; ++x) {
-      s = s * 1664525u + 1013904223u;
-      const int n = static_cast<int>(s >> 28);
-      SetPixel(b, x, y,
-               RGB(ClampByte(128 + static_cast<int>(90 * std::sin(x * 0.013 + y * 0.004)) + n),
-                   ClampByte(128 + static_cast<int>(90 * std::sin(y * 0.017)) - n),
-                   ClampByte((x ^ y) & 0xFF)));
-    }
-  }
-  return b;
-}
-
-ImageBuffer Photo() {
-  const char* env = std::getenv("ORVIK_BENCH_PICTURE");
-  const std::string path = env != nullptr ? env : kDefaultPhoto;
-  if (env != nullptr || std::filesystem::exists(path)) {
-    if (auto photo = ReadPictureFile(path)) {
-      ImageBuffer scaled;
-      CreateBuffer(scaled, kPictureW, kPictureH);
-      ScaleBilinear(scaled, photo.value());
-      std::fprintf(stderr, "picture: %s\n", path.c_str());
-      return scaled;
-    }
-    std::fprintf(stderr, "%s: not a picture; using a made one\n", path.c_str());
-  }
-  return DetailedPicture(kPictureW, kPictureH);
-}
-
 // The jigsaw file, written once and removed when the program ends.
 class JigsawFixture {
  public:
@@ -77,7 +42,9 @@ class JigsawFixture {
                 .string();
     PackOptions options;
     options.InfoLines = {"Open benchmark"};
-    if (!WriteFileBytes(path_, PackJigsaw(Photo(), options))) std::abort();
+    if (!WriteFileBytes(path_,
+                        PackJigsaw(BenchPicture(kPictureW, kPictureH, kDefaultPhoto), options)))
+      std::abort();
     auto header = ReadJigsawHeader(path_);
     if (!header) std::abort();
     header_ = std::move(header.value());

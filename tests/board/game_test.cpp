@@ -7,25 +7,13 @@
 #include "core/random.h"
 #include "cutter/emboss.h"
 #include "cutter/piece_grid.h"
+#include "support/step_host.h"
 #include "support/test_images.h"
 
 namespace orvik {
 namespace {
 
-// Counts the progress steps, and notes a step that came from another thread than the one
-// that made the host.
-class StepHost : public EngineHost {
- public:
-  void ProgressStep() override {
-    ++Steps;
-    if (std::this_thread::get_id() != owner_) FromOtherThread = true;
-  }
-  int Steps = 0;
-  bool FromOtherThread = false;
-
- private:
-  std::thread::id owner_ = std::this_thread::get_id();
-};
+using test::StepHost;
 
 // A cut game before its rotations: picture and mask 0 in place, the mask still carrying the
 // wood style's base, as a saved game of another style would.

@@ -7,21 +7,12 @@
 #include <thread>
 #include <vector>
 
+#include "support/step_host.h"
+
 namespace orvik {
 namespace {
 
-class StepHost : public EngineHost {
- public:
-  void ProgressStep() override {
-    ++Steps;
-    if (std::this_thread::get_id() != owner_) FromOtherThread = true;
-  }
-  int Steps = 0;
-  bool FromOtherThread = false;
-
- private:
-  std::thread::id owner_ = std::this_thread::get_id();
-};
+using test::StepHost;
 
 // A job that makes `steps` steps, writing each into its own slot.
 Job Counting(std::vector<int>& slots, int steps, bool result = true) {
