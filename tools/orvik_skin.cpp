@@ -39,13 +39,6 @@
 namespace orvik {
 namespace {
 
-// The game's palette.
-const QColor kInk(52, 73, 94);
-const QColor kAccent(47, 111, 181);
-const QColor kLeaf = kArtLeaf;
-const QColor kSun = kArtSun;
-const QColor kPaper(252, 252, 250);
-
 // Shades derived from it.
 const QColor kAccentLight(92, 153, 219);
 const QColor kAccentDark(33, 84, 141);

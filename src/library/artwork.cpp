@@ -18,14 +18,6 @@
 namespace orvik {
 namespace {
 
-// The set's palette.
-const QColor kInk(52, 73, 94);
-const QColor kAccent(47, 111, 181);
-const QColor kLeaf = kArtLeaf;
-const QColor kSun = kArtSun;
-// Drawings avoid pure white, which is the transparent key of the choice pictures.
-const QColor kPaper(252, 252, 250);
-
 // One edge of a piece from (0, 0) to (1, 0); its tab bulges towards negative y.
 using EdgeShape = void (*)(QPainterPath&, const QTransform&);
 

@@ -19,8 +19,8 @@ void PaintLandscape(QPainter& p, const QRectF& r) {
   const QPointF sunCentre(r.left() + 0.62 * w, r.top() + 0.38 * h);
   QRadialGradient sun(sunCentre, 0.2 * w);
   sun.setColorAt(0, QColor(255, 236, 150));
-  sun.setColorAt(0.45, kArtSun);
-  QColor fade = kArtSun;
+  sun.setColorAt(0.45, kSun);
+  QColor fade = kSun;
   fade.setAlpha(0);
   sun.setColorAt(1, fade);
   p.setPen(Qt::NoPen);
@@ -38,7 +38,7 @@ void PaintLandscape(QPainter& p, const QRectF& r) {
     p.drawPath(path);
   };
   hill(0.55, 0.06, 0.5, QColor(102, 140, 160));
-  hill(0.64, 0.05, 2.0, kArtLeaf);
+  hill(0.64, 0.05, 2.0, kLeaf);
   hill(0.74, 0.04, 4.0, QColor(44, 118, 70));
   QLinearGradient lake(r.left(), r.top() + 0.84 * h, r.left(), r.bottom());
   lake.setColorAt(0, QColor(70, 130, 190));

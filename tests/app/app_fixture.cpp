@@ -15,6 +15,7 @@
 #include "app/formats/saved_game.h"
 #include "app/platform/object_names.h"
 #include "board/game.h"
+#include "board/play.h"
 #include "core/file_bytes.h"
 #include "core/random.h"
 #include "cutter/cutter.h"
@@ -97,6 +98,18 @@ bool WaitFor(const std::function<bool()>& done) {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   return true;
+}
+
+QPoint FacePoint(const Game& g, int32_t i) {
+  const Piece& p = g.Model.Pieces[i];
+  const ImageBuffer& mask = g.View.MaskBuffer[p.Rotation & 3];
+  for (int32_t v = 0; v < p.RotH; ++v) {
+    for (int32_t u = 0; u < p.RotW; ++u) {
+      if (MaskIdAt(mask, p.RotX + u, p.RotY + v) != p.MaskId) continue;
+      if (HitTest(g.Model, g.View, p.Window, p.X + u, p.Y + v) == i) return {p.X + u, p.Y + v};
+    }
+  }
+  return {-1, -1};
 }
 
 void WhenModal(std::function<void(QWidget*)> act) {

@@ -2,6 +2,7 @@
 // a saved game of it, and the game started on it with its dialogs answered by the test.
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -30,6 +31,10 @@ class ProgramFolder {
  private:
   std::string dir_;
 };
+
+// A point of piece i's face where a click finds it (no other piece over it there); (-1, -1)
+// when none shows.
+QPoint FacePoint(const Game& g, int32_t i);
 
 // Runs until done() holds or five seconds went by.
 bool WaitFor(const std::function<bool()>& done);

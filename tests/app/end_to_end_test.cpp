@@ -24,6 +24,7 @@ namespace orvik {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FacePoint;
 using test::MessageAnswers;
 using test::ProgramFolder;
 using test::StartedProgram;
@@ -58,21 +59,6 @@ void ChooseJigsaw(const QString& caption, int pieces, bool* chosen) {
       return;
     }
   });
-}
-
-// A point of piece i's face the pointer finds it at, if any shows.
-std::optional<QPoint> FaceOf(const Game& g, int32_t i) {
-  const Piece& p = g.Model.Pieces[i];
-  const ImageBuffer& mask = g.View.MaskBuffer[p.Rotation & 3];
-  for (int32_t v = 2; v < p.RotH - 2; v += 2) {
-    for (int32_t u = 2; u < p.RotW - 2; u += 2) {
-      if (MaskIdAt(mask, p.RotX + u, p.RotY + v) != p.MaskId) continue;
-      if (HitTest(g.Model, g.View, p.Window, p.X + u, p.Y + v) == i) {
-        return QPoint(p.X + u, p.Y + v);
-      }
-    }
-  }
-  return std::nullopt;
 }
 
 // A drag with the left button from a point of the piece to where it belongs.
@@ -126,14 +112,14 @@ TEST(EndToEnd, AJigsawChosenPlayedToTheEndSavedAndReopenedFromTheRecentList) {
     const int32_t ox = (g.View.BoardW - g.Model.State.ImageW) / 2;
     const int32_t oy = (g.View.BoardH - g.Model.State.ImageH) / 2;
     const Rect picture{ox, oy, g.Model.State.ImageW, g.Model.State.ImageH};
-    auto face = FaceOf(g, 0);
-    ASSERT_TRUE(face);
-    DragPieceTo(board, g, 0, *face, ox + anchor.SrcX, oy + anchor.SrcY);
+    const QPoint face = FacePoint(g, 0);
+    ASSERT_GE(face.x(), 0);
+    DragPieceTo(board, g, 0, face, ox + anchor.SrcX, oy + anchor.SrcY);
     for (int round = 0; round < 100 && !g.Flags.Solved; ++round) {
       // A piece joins a neighbour; pieces lying where the picture grows go first, before it
       // covers them.
       int32_t next = -1;
-      std::optional<QPoint> at;
+      QPoint at;
       for (int32_t i = 0; i < g.Model.PieceCount(); ++i) {
         const Piece& p = g.Model.Pieces[i];
         if (p.Group == anchor.Group) continue;
@@ -141,9 +127,9 @@ TEST(EndToEnd, AJigsawChosenPlayedToTheEndSavedAndReopenedFromTheRecentList) {
           return n >= 0 && g.Model.Pieces[n].Group == anchor.Group;
         });
         if (!touches) continue;
-        auto f = FaceOf(g, i);
-        if (!f) continue;
-        const bool underPicture = picture.Contains(f->x(), f->y());
+        const QPoint f = FacePoint(g, i);
+        if (f.x() < 0) continue;
+        const bool underPicture = picture.Contains(f.x(), f.y());
         if (next < 0 || underPicture) {
           next = i;
           at = f;
@@ -152,7 +138,7 @@ TEST(EndToEnd, AJigsawChosenPlayedToTheEndSavedAndReopenedFromTheRecentList) {
       }
       ASSERT_GE(next, 0) << "no piece beside the picture shows";
       const Piece& p = g.Model.Pieces[next];
-      DragPieceTo(board, g, next, *at, anchor.X - anchor.SrcX + p.SrcX,
+      DragPieceTo(board, g, next, at, anchor.X - anchor.SrcX + p.SrcX,
                   anchor.Y - anchor.SrcY + p.SrcY);
     }
     ASSERT_TRUE(g.Flags.Solved);

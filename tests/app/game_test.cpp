@@ -26,24 +26,12 @@ namespace orvik {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FacePoint;
 using test::MessageAnswers;
 using test::ProgramFolder;
 using test::StartedProgram;
 using test::WaitFor;
 using test::WhenModal;
-
-// A point of piece i's face where a click finds it.
-QPoint FacePoint(const Game& g, int32_t i) {
-  const Piece& p = g.Model.Pieces[i];
-  const ImageBuffer& mask = g.View.MaskBuffer[p.Rotation & 3];
-  for (int32_t v = p.RotH / 3; v < p.RotH; ++v) {
-    for (int32_t u = p.RotW / 3; u < p.RotW; ++u) {
-      if (MaskIdAt(mask, p.RotX + u, p.RotY + v) != p.MaskId) continue;
-      if (HitTest(g.Model, g.View, p.Window, p.X + u, p.Y + v) == i) return {p.X + u, p.Y + v};
-    }
-  }
-  return {-1, -1};
-}
 
 TEST(Game, AJigsawOpensThroughTheBrowserCutAndDealt) {
   ProgramFolder folder;
