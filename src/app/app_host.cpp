@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/platform/message_box.h"
 #include "app/platform/sound.h"
+#include "app/pocket_set.h"
 #include "app/progress_window.h"
 #include "lang/language.h"
 
@@ -46,9 +47,14 @@ void AppHost::ShowError(const std::string& text) {
   ShowMessageBox(&main_, text, MsgIcon::kError);
 }
 
+BoardImage* AppHost::ImageOf(int window) {
+  if (window < kBoardWindowCount) return &main_.Board(window);
+  return pockets_ != nullptr ? &pockets_->PlayImage(window) : nullptr;
+}
+
 void AppHost::Repaint(int window, const Rect& rect) {
-  if (window >= kBoardWindowCount || rect.IsEmpty()) return;
-  main_.Board(window).update(QRect(rect.X, rect.Y, rect.W, rect.H));
+  BoardImage* image = ImageOf(window);
+  if (image != nullptr && !rect.IsEmpty()) image->update(QRect(rect.X, rect.Y, rect.W, rect.H));
 }
 
 void AppHost::Wait(int milliseconds) {
@@ -63,16 +69,37 @@ void AppHost::Wait(int milliseconds) {
 }
 
 void AppHost::PopupContextMenu(int window, int x, int y) {
-  if (window >= kBoardWindowCount) return;
-  main_.ContextMenu().popup(main_.Board(window).mapToGlobal(QPoint(x, y)));
+  if (window < kBoardWindowCount) {
+    main_.ContextMenu().popup(main_.Board(window).mapToGlobal(QPoint(x, y)));
+  } else if (pockets_ != nullptr) {
+    TF_Pocket& pocket = pockets_->Pocket(window - kBoardWindowCount);
+    pocket.ContextMenu().popup(pocket.Image().mapToGlobal(QPoint(x, y)));
+  }
 }
 
 void AppHost::ShowBand(int window, const Rect& rect) {
-  if (window < kBoardWindowCount) main_.Board(window).SetBand(rect);
+  if (BoardImage* image = ImageOf(window)) image->SetBand(rect);
 }
 
 void AppHost::HideBand(int window) {
-  if (window < kBoardWindowCount) main_.Board(window).SetBand({});
+  if (BoardImage* image = ImageOf(window)) image->SetBand({});
+}
+
+bool AppHost::TransferDragged(int sourceWindow, int x, int y, bool outside) {
+  return pockets_ != nullptr && pockets_->TransferDragged(sourceWindow, x, y, outside);
+}
+
+void AppHost::WindowColorChanged(int window, ColorValue colour) {
+  if (window >= kBoardWindowCount && pockets_ != nullptr) {
+    pockets_->Pocket(window - kBoardWindowCount).SetBackground(colour);
+  }
+}
+
+void AppHost::PocketContentChanged(int window) {
+  if (window < kBoardWindowCount || pockets_ == nullptr) return;
+  // Joins in the pocket change its count of groups as well as its extent.
+  pockets_->UpdatePocketRange(window - kBoardWindowCount);
+  pockets_->UpdatePocketCaption(window - kBoardWindowCount);
 }
 
 void AppHost::ShowBoardImage(int window) {

@@ -10,6 +10,8 @@ namespace orvik {
 
 class TF_Main;
 class TF_Progress;
+class PocketSet;
+class BoardImage;
 class SoundPlayer;
 
 class AppHost : public BoardHost {
@@ -32,6 +34,9 @@ class AppHost : public BoardHost {
   void ShowBand(int window, const Rect& rect) override;
   void HideBand(int window) override;
   void ShowBoardImage(int window) override;
+  bool TransferDragged(int sourceWindow, int x, int y, bool outside) override;
+  void WindowColorChanged(int window, ColorValue colour) override;
+  void PocketContentChanged(int window) override;
   void SetArrangeEnabled(bool enabled) override;
   bool ProgressShowing() const override;
   void PlaySound(const std::string& name) override;
@@ -40,11 +45,16 @@ class AppHost : public BoardHost {
   }
 
   std::function<void()> OnSolved;
+  // The pockets, once they exist: their pictures repaint and take part in play.
+  void SetPockets(PocketSet* pockets) { pockets_ = pockets; }
 
  private:
+  BoardImage* ImageOf(int window);
+
   TF_Main& main_;
   TF_Progress& progress_;
   SoundPlayer& sounds_;
+  PocketSet* pockets_ = nullptr;
 };
 
 }  // namespace orvik

@@ -346,6 +346,7 @@ void TF_Main::moveEvent(QMoveEvent* event) {
 void TF_Main::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::WindowStateChange && isVisible() && OnResized) OnResized();
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && OnActivated) OnActivated();
 }
 
 void TF_Main::showEvent(QShowEvent* event) {

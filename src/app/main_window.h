@@ -79,6 +79,8 @@ class TF_Main : public QWidget {
   std::function<void()> OnSpace;
   std::function<void()> OnHelpKey;
   std::function<void()> OnMoved;
+  // The window system made this the active window.
+  std::function<void()> OnActivated;
   // A single file dropped on the window.
   std::function<void(const std::string& path)> OnFileDropped;
 

@@ -18,10 +18,12 @@
 #include "app/platform/message_box.h"
 #include "app/platform/object_names.h"
 #include "app/platform/sound.h"
+#include "app/pocket_set.h"
 #include "app/progress_window.h"
 #include "app/quick_help.h"
 #include "app/skin.h"
 #include "app/solved_image.h"
+#include "app/thumbnail_window.h"
 #include "board/arrange.h"
 #include "board/board_bounds.h"
 #include "board/draw.h"
@@ -41,11 +43,8 @@ namespace {
 
 // The commands whose windows this program does not have yet: their menu items and buttons stay
 // off instead of doing nothing.
-constexpr const char* kNotYetAvailable[] = {
-    "MI_FileDownload",   "MI_GameThumb",      "MI_GameGlass",      "MI_Pockets",
-    "MI_PocketsPocket1", "MI_PocketsPocket2", "MI_PocketsPocket3", "MI_PocketsPocket4",
-    "MI_PocketsTile",    "MI_PocketsCascade", "MI_Options",        "MI_HelpCont",
-    "MI_HelpReport"};
+constexpr const char* kNotYetAvailable[] = {"MI_FileDownload", "MI_GameGlass", "MI_Options",
+                                            "MI_HelpCont", "MI_HelpReport"};
 
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -100,16 +99,25 @@ void Program::CreateWindows() {
   sounds_ = new SoundPlayer(names_.ExeDir, main_);
   host_ = std::make_unique<AppHost>(*main_, *progress_, *sounds_);
   host_->OnSolved = [this] { PuzzleSolved(); };
+  thumb_ = Named(new TF_Small(skin, main_), "F_Small");
+  pockets_ = new PocketSet(skin, game_, *host_, *main_);
+  host_->SetPockets(pockets_);
   browser_ = new TF_DirViewOrvik(names_, game_.Flags, main_);
   info_ = new TF_Info(main_);
   quickHelp_ = new TF_Help(skin, main_);
-  progress_->SetWindowsToDisable([this] { return std::vector<QWidget*>{main_, quickHelp_}; });
+  progress_->SetWindowsToDisable([this] {
+    std::vector<QWidget*> windows{main_, quickHelp_, thumb_};
+    for (int k = 0; k < kPocketCount; ++k) windows.push_back(&pockets_->Pocket(k));
+    return windows;
+  });
   T_AutoSave = Named(new QTimer(this), "T_AutoSave");
   T_AutoSave->setInterval(5000);
   connect(T_AutoSave, &QTimer::timeout, this, &Program::AutoSaveTick);
   SetUpMainWindow();
   ConnectCommands();
   ConnectBoard();
+  ConnectPockets();
+  ConnectThumbnail();
 }
 
 void Program::SetUpMainWindow() {
@@ -257,6 +265,9 @@ void Program::ApplyLanguage() {
   saveImageTitle_ = mainText("SD_SaveImage");
   browser_->ApplyLanguage();
   info_->ApplyLanguage();
+  pockets_->ApplyLanguage();
+  thumb_->SetCaption(QString::fromStdString(GetLangText(LangSection::kThumbnail, "FormCaption")));
+  thumb_->setWindowTitle(thumb_->Caption());
   quickHelp_->ApplyLanguage();
 }
 
@@ -363,28 +374,97 @@ void Program::ConnectCommands() {
 }
 
 void Program::ConnectBoard() {
-  for (int w = 0; w < kBoardWindowCount; ++w) {
-    BoardImage& image = main_->Board(w);
+  for (int w = 0; w < kWindowCount; ++w) {
+    BoardImage& image = pockets_->PlayImage(w);
     image.OnPress = [this](int window, uint8_t button, uint8_t shift, int x, int y) {
+      // The window clicked is the active one from now on, before the window system says so.
+      if (window >= kBoardWindowCount) {
+        pockets_->Activate(window - kBoardWindowCount);
+      } else {
+        pockets_->SetActive(-1);
+      }
       ButtonDown(game_, *host_, window, button, shift, x, y);
     };
     image.OnRelease = [this, &image](int window, uint8_t button, uint8_t shift, int x, int y) {
       ButtonUp(game_, *host_, window, button, shift, x, y);
       // Picked up by a click, the pieces follow the pointer with no button held: keep the
-      // moves coming when it leaves the board, as a held button does.
+      // moves coming when it leaves the window, as a held button does.
       const bool carrying = game_.Pointer.Dragging() && QApplication::mouseButtons() == 0;
       if (carrying && QWidget::mouseGrabber() != &image) image.grabMouse();
       if (!carrying && QWidget::mouseGrabber() == &image) image.releaseMouse();
     };
     image.OnMove = [this, &image](int window, int x, int y) {
       main_->ToolBar().HideHoverMarks();
-      PointerMove(game_, *host_, window, x, y, {image.width(), image.height()});
+      const bool outside =
+          window >= kBoardWindowCount && pockets_->OutsideView(window - kBoardWindowCount, x, y);
+      PointerMove(game_, *host_, window, x, y, {image.width(), image.height()}, outside);
     };
-    image.OnWheel = [this, &image](int window, bool up, QPoint global) {
-      const QPoint at = image.mapFromGlobal(global);
-      WheelRotate(game_, *host_, window, up, at.x(), at.y(), {image.width(), image.height()});
+    image.OnWheel = [this](int window, bool up, QPoint global) {
+      // Pieces carried into another window turn about the pointer there.
+      const int w = game_.Pointer.Dragging() ? game_.Pointer.CurrentWindow : window;
+      BoardImage& target = pockets_->PlayImage(w);
+      const QPoint at = target.mapFromGlobal(global);
+      WheelRotate(game_, *host_, w, up, at.x(), at.y(), {target.width(), target.height()});
     };
   }
+}
+
+void Program::ConnectPockets() {
+  Toolbar& bar = main_->ToolBar();
+  for (int k = 0; k < kPocketCount; ++k) {
+    auto toggle = [this, k] { pockets_->Toggle(k); };
+    connect(main_->Action("MI_PocketsPocket" + std::to_string(k + 1)), &QAction::triggered, this,
+            toggle);
+    bar.SetAction(static_cast<ToolId>(static_cast<int>(ToolId::kPocket1) + k), toggle);
+  }
+  connect(main_->Action("MI_PocketsTile"), &QAction::triggered, this, [this] { pockets_->Tile(); });
+  connect(main_->Action("MI_PocketsCascade"), &QAction::triggered, this,
+          [this] { pockets_->Cascade(); });
+  pockets_->OnCommand = [this] { ClearSelectionIfAny(); };
+  pockets_->OnChooseBackground = [this](int w) {
+    ClearSelectionIfAny();
+    ChooseColour([this, w](ColorValue c) { SetWindowColor(game_, *host_, w, c); });
+  };
+  main_->OnActivated = [this] {
+    if (!game_.Pointer.Dragging()) pockets_->SetActive(-1);
+  };
+}
+
+void Program::ConnectThumbnail() {
+  connect(main_->Action("MI_GameThumb"), &QAction::triggered, this, [this] { ToggleThumbnail(); });
+  main_->ToolBar().SetAction(ToolId::kThumbnail, [this] { ToggleThumbnail(); });
+  thumb_->OnHover = [this] { main_->ToolBar().HideHoverMarks(); };
+  thumb_->OnActivation = [this](bool active) {
+    if (active) {
+      pockets_->Ranks().MoveToFront(kThumbnailTag);
+      if (!game_.Pointer.Dragging()) pockets_->SetActive(kThumbnailTag);
+    }
+    thumb_->RenderThumbnailBuffer();
+    thumb_->SetActiveLook(active);
+    if (!active) thumb_->HideCloseButton();
+    host_->RefreshGlass();
+  };
+  thumb_->OnClosed = [this] { host_->RefreshGlass(); };
+  thumb_->OnFrameReleased = [this] { host_->RefreshGlass(); };
+  thumb_->OnSpace = [this] { KeySpace(game_, *host_, true); };
+}
+
+void Program::ToggleThumbnail() {
+  if (!game_.Flags.JigLoaded) return;
+  if (thumb_->isVisible()) {
+    thumb_->hide();
+  } else {
+    if (!thumbPlaced_) {
+      // First shown in the middle of the screen; afterwards where the user left it.
+      const QRect screen = main_->screen()->geometry();
+      thumb_->move(screen.center() - QPoint(thumb_->width() / 2, thumb_->height() / 2));
+      thumbPlaced_ = true;
+    }
+    thumb_->show();
+    thumb_->raise();
+    thumb_->activateWindow();
+  }
+  host_->RefreshGlass();
 }
 
 void Program::ClearSelectionIfAny() {
@@ -515,12 +595,21 @@ bool Program::StartGame(const std::string& path) {
   // The board for this picture on this screen, in fresh window buffers.
   for (ImageBuffer* buf : {&view.WindowBuffer[0], &view.WindowBuffer[1]}) FreeBuffer(*buf);
   main_->LayoutBoardArea();
+  // The pockets start empty and closed; a saved game brings back its own.
+  for (int k = 0; k < kPocketCount; ++k) pockets_->ResetPocket(k);
+  if (savedGame) pockets_->Restore(opened->Stored.Pockets);
+  const bool thumbShown = thumb_->isVisible();
+  thumb_->hide();
+  if (!thumb_->SetupThumbnail(sourcePicture_)) {
+    ShowMessageBox(main_, path + ": not enough memory for the thumbnail", MsgIcon::kExclamation);
+  }
   if (savedGame) {
     for (int w = 0; w < kWindowCount; ++w) {
       if (view.WindowBuffer[w].Width > 0) FindLost(game_, *host_, w, LostSearch::kThorough);
     }
   }
   AfterGameStarted(path);
+  if (thumbShown) thumb_->show();
   return true;
 }
 
@@ -553,6 +642,7 @@ bool Program::SaveGameTo(const std::string& path, SaveKind kind) {
   play.DefaultBackground = game_.View.DefaultBackground;
   play.WindowColor = game_.View.WindowColor;
   play.Controls = game_.Options.Controls;
+  play.Pockets = pockets_->Records();
   const GameToSave what{
       game_.Model.State,        names_.sJigName, preview_, game_.View.PictureBuffer[0],
       game_.View.MaskBuffer[0], infoLines_,      play,     game_.Model.Pieces};
@@ -664,6 +754,7 @@ void Program::Resized() {
     return;
   }
   for (int w = 0; w < kBoardWindowCount; ++w) RescaleBoardWindow(game_, w, oldW, oldH);
+  pockets_->BoardResized();
   for (int w = 0; w < kWindowCount; ++w) {
     if (game_.View.WindowBuffer[w].Width == 0) continue;
     if (!FindLost(game_, *host_, w, LostSearch::kThorough)) RedrawWindow(game_, *host_, w);

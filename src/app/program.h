@@ -27,6 +27,8 @@ class TF_Info;
 class TF_Help;
 class TF_Progress;
 class TF_AboutOrvikKesu;
+class TF_Small;
+class PocketSet;
 class SoundPlayer;
 
 struct ProgramOptions {
@@ -102,6 +104,8 @@ class Program : public QObject {
   TF_Info& Info() { return *info_; }
   TF_Help& QuickHelp() { return *quickHelp_; }
   TF_Progress& Progress() { return *progress_; }
+  TF_Small& Thumbnail() { return *thumb_; }
+  PocketSet& Pockets() { return *pockets_; }
   AppHost& Host() { return *host_; }
   SoundPlayer& Sounds() { return *sounds_; }
   const Settings& CurrentSettings() const { return settings_; }
@@ -114,6 +118,9 @@ class Program : public QObject {
   void SetUpMainWindow();
   void ConnectCommands();
   void ConnectBoard();
+  void ConnectPockets();
+  void ConnectThumbnail();
+  void ToggleThumbnail();
   void FinishStart();
   bool CloseRequested();
   void ShowRecentFiles();
@@ -149,6 +156,9 @@ class Program : public QObject {
   TF_Info* info_ = nullptr;
   TF_Help* quickHelp_ = nullptr;
   TF_Progress* progress_ = nullptr;
+  TF_Small* thumb_ = nullptr;
+  PocketSet* pockets_ = nullptr;
+  bool thumbPlaced_ = false;  // the thumbnail was shown once (centred on the screen)
   SoundPlayer* sounds_ = nullptr;
   QTimer* T_AutoSave = nullptr;
   std::unique_ptr<AppHost> host_;

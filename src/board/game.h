@@ -82,6 +82,7 @@ struct GameView {
   ColorValue DefaultBackground = kDefaultBackground;
   int32_t BoardW = 0;
   int32_t BoardH = 0;
+  int ShownBoard = 0;      // the board window on screen (0 or 1); the other one is hidden
   ImageBuffer BackBuffer;  // a window without the pieces being moved
   ImageBuffer StarSprite;
   std::vector<PieceSprite> Sprites;  // one per piece; see ForgetSprites
@@ -100,9 +101,14 @@ enum class PointerMode {
 struct PointerState {
   PointerMode Mode = PointerMode::kIdle;
   int CurrentWindow = 0;     // the window the last event happened in, or the board shown
+  int HomeWindow = 0;        // the window whose image took the button-down; it keeps the events
   int32_t PickedPiece = -1;  // the piece the pointer holds or acted on
-  Point Grab;                // while dragging: the picked piece's corner minus the pointer
-  Point BandOrigin;          // while drawing a band: where it started and where it reaches
+  // While dragging: the picked piece's corner minus the pointer. The pointer is in the home
+  // window's coordinates, the piece in CurrentWindow's, so the offset changes when the pieces
+  // cross into another window; GrabAtPickUp keeps it as it was in the home window.
+  Point Grab;
+  Point GrabAtPickUp;
+  Point BandOrigin;  // while drawing a band: where it started and where it reaches
   Point BandEnd;
   // Click-to-drag: the time of the press that picked the group or selection up, while its
   // release may still turn out to be a click that keeps it on the pointer.

@@ -52,6 +52,7 @@ void StartSelectionDrag(Game& game, int32_t x, int32_t y) {
   PointerState& ptr = game.Pointer;
   const Piece& p = game.Model.Pieces[ptr.PickedPiece];
   ptr.Grab = {p.X - x, p.Y - y};
+  ptr.GrabAtPickUp = ptr.Grab;
   ptr.Mode = PointerMode::kDraggingSelection;
 }
 
@@ -79,6 +80,7 @@ void ButtonDown(Game& game, BoardHost& host, int window, uint8_t button, uint8_t
   GameModel& m = game.Model;
   PointerState& ptr = game.Pointer;
   ptr.CurrentWindow = window;
+  ptr.HomeWindow = window;
   shift &= static_cast<uint8_t>(~kButtonBits);
   const PlayControls& c = game.Options.Controls;
   const bool rotate = m.State.Rotate == 1;
@@ -117,7 +119,8 @@ void ButtonUp(Game& game, BoardHost& host, int window, uint8_t button, uint8_t s
   BusyScope busy(game.Flags);
   GameModel& m = game.Model;
   PointerState& ptr = game.Pointer;
-  ptr.CurrentWindow = window;
+  // Dragged pieces may have crossed into another window while the home window kept the events.
+  if (!ptr.Dragging()) ptr.CurrentWindow = window;
   const PlayControls& c = game.Options.Controls;
   if (button == kLeftButton) {
     if (c.ClickToDrag && ptr.Dragging() && ptr.PendingClick) {
@@ -223,7 +226,7 @@ void KeySpace(Game& game, BoardHost& host, bool gameMenuEnabled) {
     return;
   }
   if (game.Model.SelectionExists) ClearSelection(game, host);
-  ShowBoardWindow(game, host, game.Pointer.CurrentWindow == 0 ? 1 : 0);
+  ShowBoardWindow(game, host, game.View.ShownBoard == 0 ? 1 : 0);
   host.RefreshGlass();
 }
 
@@ -232,6 +235,7 @@ void StartDrag(Game& game, BoardHost& host, int32_t x, int32_t y) {
   LiftGroup(game, host, ptr.PickedPiece);
   const Piece& p = game.Model.Pieces[ptr.PickedPiece];
   ptr.Grab = {p.X - x, p.Y - y};
+  ptr.GrabAtPickUp = ptr.Grab;
   ptr.Mode = PointerMode::kDraggingGroup;
 }
 
@@ -271,6 +275,7 @@ void RotateAt(Game& game, BoardHost& host, int32_t x, int32_t y, Turn turn) {
     CopyRect(back, {0, 0}, buf, WholeOf(buf));
     EraseGroupInto(game, back, w, m.Pieces[ptr.PickedPiece].Group);
   }
+  const Point before{m.Pieces[ptr.PickedPiece].X, m.Pieces[ptr.PickedPiece].Y};
   const int quarters = clockwise ? 1 : 3;
   const uint8_t c = static_cast<uint8_t>((m.Pieces[ptr.PickedPiece].Rotation + quarters) & 3);
   ImageBuffer& target = dragging ? buf : back;
@@ -289,8 +294,12 @@ void RotateAt(Game& game, BoardHost& host, int32_t x, int32_t y, Turn turn) {
     DrawPiece(game, target, WholeOf(target), i);
   }
   if (dragging) {
+    // The pointer stays where it is; the picked piece's corner moved. Shifting both offsets by
+    // that move holds in whichever window the pieces lie now.
     const Piece& p = m.Pieces[ptr.PickedPiece];
-    ptr.Grab = {p.X - x, p.Y - y};
+    const Point moved{p.X - before.X, p.Y - before.Y};
+    ptr.Grab = {ptr.Grab.X + moved.X, ptr.Grab.Y + moved.Y};
+    ptr.GrabAtPickUp = {ptr.GrabAtPickUp.X + moved.X, ptr.GrabAtPickUp.Y + moved.Y};
   }
   const Rect old = ptr.DirtyRect;
   ComputeGroupBox(game, ptr.PickedPiece);
@@ -326,6 +335,7 @@ void GroupToOtherWindow(Game& game, BoardHost& host) {
 
 void ShowBoardWindow(Game& game, BoardHost& host, int w) {
   host.ShowBoardImage(w);
+  game.View.ShownBoard = w;
   game.Pointer.CurrentWindow = w;
   host.RefreshGlass();
 }

@@ -53,7 +53,7 @@ TEST(Game, AJigsawOpensThroughTheBrowserCutAndDealt) {
   EXPECT_TRUE(main.Action("MI_FileSave")->isEnabled());
   EXPECT_TRUE(main.Action("MI_GameWin2")->isEnabled());
   EXPECT_FALSE(main.Action("MI_FileSaveImage")->isEnabled());
-  EXPECT_FALSE(main.Action("MI_GameThumb")->isEnabled()) << "no thumbnail window yet";
+  EXPECT_TRUE(main.Action("MI_GameThumb")->isEnabled());
   EXPECT_TRUE(main.ToolBar().Entry(ToolId::kBoard1).Down);
   EXPECT_FALSE(g.Flags.ModifiedSinceSave);
   EXPECT_TRUE(s.P->AutoSaveTimer().isActive());

@@ -199,6 +199,15 @@ TEST(KeySpace, SwitchesBoardsUnlessSomethingIsHeld) {
   KeySpace(g, host);
   EXPECT_EQ(g.Pointer.CurrentWindow, 0);
   g.Pointer.Mode = PointerMode::kIdle;
+  // After play in a pocket, Space shows the board that is hidden now, whichever it is.
+  for (int shown : {0, 1}) {
+    ShowBoardWindow(g, host, shown);
+    g.Pointer.CurrentWindow = 3;
+    KeySpace(g, host);
+    EXPECT_EQ(host.ShownBoard, 1 - shown);
+    EXPECT_EQ(g.View.ShownBoard, 1 - shown);
+  }
+  ShowBoardWindow(g, host, 0);
   g.Options.Controls.SingleMainWindow = 1;
   KeySpace(g, host);
   EXPECT_EQ(g.Pointer.CurrentWindow, 0);
