@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/platform/desktop.h"
 #include "app/platform/folders.h"
 #include "app/platform/message_box.h"
 #include "app/program.h"
@@ -32,6 +33,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvik-kesu: no display to show the game on (DISPLAY is not set)\n");
     return 1;
   }
+  // Pockets and the thumbnail place themselves: under Wayland the game runs through XWayland.
+  const std::string platform = orvik::PlatformForPlacedWindows([](const char* name) {
+    const char* value = std::getenv(name);
+    return std::string(value != nullptr ? value : "");
+  });
+  if (!platform.empty()) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(platform));
   QApplication app(argc, argv);
   QApplication::setDesktopFileName("orvik-kesu");
   QIcon icon;

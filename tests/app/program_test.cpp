@@ -6,11 +6,13 @@
 #include <QScreen>
 #include <QTest>
 #include <filesystem>
+#include <map>
 
 #include "app/about_window.h"
 #include "app/formats/settings.h"
 #include "app/image_info.h"
 #include "app/main_window.h"
+#include "app/platform/desktop.h"
 #include "app/platform/object_names.h"
 #include "app/progress_window.h"
 #include "app/quick_help.h"
@@ -320,6 +322,27 @@ TEST(AboutWindow, TheSplashIgnoresClicksAndTheAboutBoxClosesOnOne) {
   QTest::mouseClick(Child<QLabel>(&about, "L_Date"), Qt::LeftButton);
   EXPECT_EQ(about.result(), QDialog::Accepted);
   EXPECT_FALSE(about.isVisible());
+}
+
+TEST(Platform, AWaylandSessionWithXWaylandRunsOnX11UnlessTheUserChose) {
+  struct Case {
+    std::map<std::string, std::string> Env;
+    std::string Platform;
+  };
+  const Case cases[] = {
+      {{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}}, "xcb"},
+      {{{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ":1"}}, "xcb"},
+      {{{"WAYLAND_DISPLAY", "wayland-0"}}, ""},  // no XWayland: Wayland it is
+      {{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "wayland"}}, ""},
+      {{{"DISPLAY", ":0"}, {"XDG_SESSION_TYPE", "x11"}}, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string chosen = PlatformForPlacedWindows([&](const char* name) {
+      const auto it = c.Env.find(name);
+      return it == c.Env.end() ? std::string() : it->second;
+    });
+    EXPECT_EQ(chosen, c.Platform) << c.Env.size();
+  }
 }
 
 }  // namespace
