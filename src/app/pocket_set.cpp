@@ -32,7 +32,6 @@ PocketSet::PocketSet(const Skin& skin, Game& game, BoardHost& host, TF_Main& mai
     auto* pocket = new TF_Pocket(skin, k, game_.View.WindowBuffer[k + 2], &main_);
     pockets_[k] = pocket;
     pocket->OnClosed = [this, k] { Closed(k); };
-    pocket->OnHover = [this] { main_.ToolBar().HideHoverMarks(); };
     pocket->OnActivation = [this, k](bool active) {
       TF_Pocket& p = *pockets_[k];
       p.SetActiveLook(active);

@@ -394,7 +394,7 @@ void Program::ConnectBoard() {
       if (!carrying && QWidget::mouseGrabber() == &image) image.releaseMouse();
     };
     image.OnMove = [this, &image](int window, int x, int y) {
-      main_->ToolBar().HideHoverMarks();
+      HideHoverMarks();
       const bool outside =
           window >= kBoardWindowCount && pockets_->OutsideView(window - kBoardWindowCount, x, y);
       PointerMove(game_, *host_, window, x, y, {image.width(), image.height()}, outside);
@@ -412,6 +412,7 @@ void Program::ConnectBoard() {
 void Program::ConnectPockets() {
   Toolbar& bar = main_->ToolBar();
   for (int k = 0; k < kPocketCount; ++k) {
+    pockets_->Pocket(k).OnHover = [this] { HideHoverMarks(); };
     auto toggle = [this, k] { pockets_->Toggle(k); };
     connect(main_->Action("MI_PocketsPocket" + std::to_string(k + 1)), &QAction::triggered, this,
             toggle);
@@ -433,7 +434,7 @@ void Program::ConnectPockets() {
 void Program::ConnectThumbnail() {
   connect(main_->Action("MI_GameThumb"), &QAction::triggered, this, [this] { ToggleThumbnail(); });
   main_->ToolBar().SetAction(ToolId::kThumbnail, [this] { ToggleThumbnail(); });
-  thumb_->OnHover = [this] { main_->ToolBar().HideHoverMarks(); };
+  thumb_->OnHover = [this] { HideHoverMarks(); };
   thumb_->OnActivation = [this](bool active) {
     if (active) {
       pockets_->Ranks().MoveToFront(kThumbnailTag);
@@ -447,6 +448,12 @@ void Program::ConnectThumbnail() {
   thumb_->OnClosed = [this] { host_->RefreshGlass(); };
   thumb_->OnFrameReleased = [this] { host_->RefreshGlass(); };
   thumb_->OnSpace = [this] { KeySpace(game_, *host_, true); };
+}
+
+void Program::HideHoverMarks() {
+  main_->ToolBar().HideHoverMarks();
+  thumb_->HideCloseButton();
+  for (int k = 0; k < kPocketCount; ++k) pockets_->Pocket(k).HideCloseButton();
 }
 
 void Program::ToggleThumbnail() {

@@ -121,6 +121,9 @@ class Program : public QObject {
   void ConnectPockets();
   void ConnectThumbnail();
   void ToggleThumbnail();
+  // Every mark shown only while the pointer is on it goes: a lit toolbar button, the tool
+  // windows' close buttons.
+  void HideHoverMarks();
   void FinishStart();
   bool CloseRequested();
   void ShowRecentFiles();
