@@ -123,24 +123,16 @@ void PocketSet::Closed(int k) {
 }
 
 void PocketSet::Tile() {
-  if (OnCommand) OnCommand();
-  std::vector<int> shown;
-  for (int k = 0; k < kPocketCount; ++k) {
-    if (!pockets_[k]->isVisible()) continue;
-    pockets_[k]->setWindowState(pockets_[k]->windowState() & ~Qt::WindowMinimized);
-    shown.push_back(k);
-  }
-  const std::vector<Rect> places = TilePlaces(static_cast<int>(shown.size()), BoardAreaOnScreen(),
-                                              game_.View.BoardW, game_.View.BoardH);
-  for (size_t i = 0; i < shown.size(); ++i) {
-    TF_Pocket& p = *pockets_[shown[i]];
-    p.PlacePocket(places[i]);
-    p.raise();
-    UpdatePocketRange(shown[i]);
-  }
+  PlaceShown([this](int n) {
+    return TilePlaces(n, BoardAreaOnScreen(), game_.View.BoardW, game_.View.BoardH);
+  });
 }
 
 void PocketSet::Cascade() {
+  PlaceShown([this](int n) { return CascadePlaces(n, BoardAreaOnScreen(), game_.View.BoardW); });
+}
+
+void PocketSet::PlaceShown(const std::function<std::vector<Rect>(int count)>& places) {
   if (OnCommand) OnCommand();
   std::vector<int> shown;
   for (int k = 0; k < kPocketCount; ++k) {
@@ -148,11 +140,10 @@ void PocketSet::Cascade() {
     pockets_[k]->setWindowState(pockets_[k]->windowState() & ~Qt::WindowMinimized);
     shown.push_back(k);
   }
-  const std::vector<Rect> places =
-      CascadePlaces(static_cast<int>(shown.size()), BoardAreaOnScreen(), game_.View.BoardW);
+  const std::vector<Rect> bounds = places(static_cast<int>(shown.size()));
   for (size_t i = 0; i < shown.size(); ++i) {
     TF_Pocket& p = *pockets_[shown[i]];
-    p.PlacePocket(places[i]);
+    p.PlacePocket(bounds[i]);
     p.raise();
     UpdatePocketRange(shown[i]);
   }

@@ -72,6 +72,8 @@ class PocketSet : public QObject {
 
  private:
   void Closed(int k);
+  // Tile and Cascade: the shown pockets, restored, take the places given for their count.
+  void PlaceShown(const std::function<std::vector<Rect>(int count)>& places);
   Rect BoardAreaOnScreen() const;
 
   Game& game_;

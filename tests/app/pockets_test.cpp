@@ -71,6 +71,15 @@ TEST(Pockets, OpenAtAQuarterOfTheBoardAndAnEmptyOneGivesItsPictureBackOnClosing)
   // The second one goes 40 pixels left of and lower than the first.
   t.Main().Action("MI_PocketsPocket2")->trigger();
   EXPECT_EQ(t.Pockets().Pocket(1).pos(), p.pos() + QPoint(-40, 40));
+  // Tile: down the right quarter of the board the window shows, one under the other.
+  t.Main().Action("MI_PocketsTile")->trigger();
+  const QWidget& board = t.Main().Board(0);
+  const QRect shown = QRect(board.mapToGlobal(QPoint(0, 0)), board.size()) &
+                      QRect(view.mapToGlobal(QPoint(0, 0)), view.size());
+  const QRect quarter(shown.right() + 1 - shown.width() / 4, shown.top(), shown.width() / 4,
+                      shown.height() / 2);
+  EXPECT_EQ(p.geometry(), quarter);
+  EXPECT_EQ(t.Pockets().Pocket(1).geometry(), quarter.translated(0, shown.height() / 2));
   // Resized, then closed while empty: the picture goes, and the next opening starts afresh.
   p.PlacePocket({p.x(), p.y(), 300, 300});
   t.Main().Action("MI_PocketsPocket1")->trigger();
