@@ -3,6 +3,7 @@
 #include <QScreen>
 
 #include "app/main_window.h"
+#include "board/draw.h"
 #include "board/play.h"
 #include "board/selection.h"
 #include "core/text.h"
@@ -86,6 +87,8 @@ void PocketSet::Toggle(int k) {
     p.SetBoardSize({game_.View.BoardW, game_.View.BoardH});
     p.PlacePocket({at.X, at.Y, view.W + kToolExtraW, view.H + kToolExtraH});
     if (!OpenPocketImage(k, game_.View.BoardW, game_.View.BoardH, true)) return;
+    // Pieces can wait in a pocket without a picture only after memory ran out: show them now.
+    if (GroupsInWindow(game_.Model, k + 2) > 0) RedrawWindow(game_, host_, k + 2);
   }
   p.show();
   Activate(k);
@@ -144,7 +147,10 @@ void PocketSet::PlaceShown(const std::function<std::vector<Rect>(int count)>& pl
   for (size_t i = 0; i < shown.size(); ++i) {
     TF_Pocket& p = *pockets_[shown[i]];
     p.PlacePocket(bounds[i]);
+    // Raised in turn, the last on top: the ranks say the same, so that a piece dragged over two
+    // of them goes into the one seen.
     p.raise();
+    ranks_.Activate(shown[i]);
     UpdatePocketRange(shown[i]);
   }
 }
@@ -158,9 +164,12 @@ bool PocketSet::OpenPocketImage(int k, int32_t w, int32_t h, bool reset) {
   TF_Pocket& p = *pockets_[k];
   const int window = k + 2;
   if (reset) {
+    // Made beside the old picture: when memory runs out, the pieces keep the one they have.
+    ImageBuffer fresh;
+    if (!CreateBuffer(fresh, game_.View.BoardW, game_.View.BoardH)) return false;
+    FillRect(fresh, WholeOf(fresh), game_.View.WindowColor[window]);
     ImageBuffer& buf = game_.View.WindowBuffer[window];
-    if (!CreateBuffer(buf, game_.View.BoardW, game_.View.BoardH)) return false;
-    FillRect(buf, WholeOf(buf), game_.View.WindowColor[window]);
+    buf = std::move(fresh);
     p.SetBackground(game_.View.WindowColor[window]);
     p.SetRange({});
     p.SetScrollPositions(0, 0);
@@ -219,7 +228,7 @@ bool PocketSet::TransferDragged(int home, int x, int y, bool outside) {
   if (homePocket < 0 || outside) {
     const int p = PocketAt(screen, homePocket);
     if (p < 0) {
-      if (active_ < 0 || !main_.isEnabled()) return false;
+      if (active_ < 0) return false;
       ActivateMain();
       target = game_.View.ShownBoard;
     } else {
@@ -276,7 +285,8 @@ std::array<PocketRecord, kPocketCount> PocketSet::Records() const {
 
 void PocketSet::Restore(const std::array<PocketRecord, kPocketCount>& records) {
   const Size board{game_.View.BoardW, game_.View.BoardH};
-  const QRect screen = main_.screen()->geometry();
+  // Every screen of the desktop: a pocket saved on a second screen comes back there.
+  const QRect screen = main_.screen()->virtualGeometry();
   for (int k = 0; k < kPocketCount; ++k) {
     ResetPocket(k);
     const PocketRecord& r = records[k];

@@ -1,6 +1,7 @@
 #include "app/pocket_window.h"
 
 #include <QScrollBar>
+#include <QStyle>
 
 #include "app/platform/object_names.h"
 #include "board/windows/pockets.h"
@@ -53,9 +54,20 @@ void TF_Pocket::SetRange(Size range) {
 void TF_Pocket::SizeImage() {
   // The picture is as large as the pieces reach, and at least fills the scroll box: the pocket's
   // colour everywhere, scroll bars only when pieces lie beyond the view.
-  const QSize view = ScrollBox1->maximumViewportSize();
-  const int w = std::min(std::max(range_.W, view.width()), std::max(board_.W, 1));
-  const int h = std::min(std::max(range_.H, view.height()), std::max(board_.H, 1));
+  // A scroll bar one way takes room from the view the other way, which may then need its own.
+  const QSize full = ScrollBox1->maximumViewportSize();
+  const int bar = ScrollBox1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ScrollBox1);
+  int viewW = full.width(), viewH = full.height();
+  bool across = range_.W > viewW, down = range_.H > viewH;
+  if (across) viewH -= bar;
+  if (down) viewW -= bar;
+  if (!down && across && range_.H > viewH) {
+    down = true;
+    viewW -= bar;
+  }
+  if (!across && down && range_.W > viewW) viewH -= bar;
+  const int w = std::min(std::max(range_.W, viewW), std::max(board_.W, 1));
+  const int h = std::min(std::max(range_.H, viewH), std::max(board_.H, 1));
   I_Pocket->resize(std::max(w, 1), std::max(h, 1));
 }
 

@@ -377,11 +377,14 @@ void Program::ConnectBoard() {
   for (int w = 0; w < kWindowCount; ++w) {
     BoardImage& image = pockets_->PlayImage(w);
     image.OnPress = [this](int window, uint8_t button, uint8_t shift, int x, int y) {
-      // The window clicked is the active one from now on, before the window system says so.
-      if (window >= kBoardWindowCount) {
-        pockets_->Activate(window - kBoardWindowCount);
-      } else {
-        pockets_->SetActive(-1);
+      // The window clicked is the active one from now on, before the window system says so;
+      // a press during a drag belongs to the drag, wherever its pieces are.
+      if (!game_.Pointer.Dragging()) {
+        if (window >= kBoardWindowCount) {
+          pockets_->Activate(window - kBoardWindowCount);
+        } else {
+          pockets_->SetActive(-1);
+        }
       }
       ButtonDown(game_, *host_, window, button, shift, x, y);
     };

@@ -35,6 +35,12 @@ void MapThroughGlass(Game& game, BoardHost& host, int32_t& x, int32_t& y) {
   }
 }
 
+// A point of the home window in the coordinates of the window the dragged pieces lie in: the
+// two offsets differ by the shift between the windows' pictures.
+Point InCurrentWindow(const PointerState& ptr, int32_t x, int32_t y) {
+  return {x + ptr.Grab.X - ptr.GrabAtPickUp.X, y + ptr.Grab.Y - ptr.GrabAtPickUp.Y};
+}
+
 int32_t HitTestCurrent(const Game& game, int32_t x, int32_t y) {
   return HitTest(game.Model, game.View, game.Pointer.CurrentWindow, x, y);
 }
@@ -79,13 +85,21 @@ void ButtonDown(Game& game, BoardHost& host, int window, uint8_t button, uint8_t
   BusyScope busy(game.Flags);
   GameModel& m = game.Model;
   PointerState& ptr = game.Pointer;
-  ptr.CurrentWindow = window;
-  ptr.HomeWindow = window;
+  if (ptr.Dragging()) {
+    // A press during a drag (a second button, the click that ends click-to-drag) comes to the
+    // home window; the pieces may lie in another window by now.
+    const Point at = InCurrentWindow(ptr, x, y);
+    x = at.X;
+    y = at.Y;
+  } else {
+    ptr.CurrentWindow = window;
+    ptr.HomeWindow = window;
+  }
   shift &= static_cast<uint8_t>(~kButtonBits);
   const PlayControls& c = game.Options.Controls;
   const bool rotate = m.State.Rotate == 1;
   if (button == kRightButton && HitTestCurrent(game, x, y) < 0) {
-    if (contextMenu == ContextMenu::kOffered) host.PopupContextMenu(window, x, y);
+    if (contextMenu == ContextMenu::kOffered) host.PopupContextMenu(ptr.CurrentWindow, x, y);
   } else if (Matches(c.RotCCW, button, shift) && rotate) {
     if (m.SelectionExists) ClearSelection(game, host);
     RotateAt(game, host, x, y, Turn::kCounterClockwise);
@@ -146,6 +160,7 @@ void ButtonUp(Game& game, BoardHost& host, int window, uint8_t button, uint8_t s
         return;
       case PointerMode::kDraggingSelection:
         DragSelectionTo(game, host, x, y);
+        if (ptr.CurrentWindow >= kBoardWindowCount) host.PocketContentChanged(ptr.CurrentWindow);
         host.RefreshGlass();
         ptr.PickedPiece = -1;
         ptr.Mode = PointerMode::kIdle;
@@ -156,6 +171,11 @@ void ButtonUp(Game& game, BoardHost& host, int window, uint8_t button, uint8_t s
   }
   if (Matches(c.MoveOW, button, shift) && !c.SingleMainWindow &&
       ptr.CurrentWindow < kBoardWindowCount) {
+    if (ptr.Dragging()) {
+      const Point at = InCurrentWindow(ptr, x, y);
+      x = at.X;
+      y = at.Y;
+    }
     ptr.PickedPiece = HitTestCurrent(game, x, y);
     if (ptr.PickedPiece < 0) return;
     if (m.SelectionExists) {

@@ -2,6 +2,7 @@
 // toolbar, pieces dragged in and out, resized by their frames, saved with the game.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QTest>
 
@@ -80,6 +81,7 @@ TEST(Pockets, OpenAtAQuarterOfTheBoardAndAnEmptyOneGivesItsPictureBackOnClosing)
                       shown.height() / 2);
   EXPECT_EQ(p.geometry(), quarter);
   EXPECT_EQ(t.Pockets().Pocket(1).geometry(), quarter.translated(0, shown.height() / 2));
+  EXPECT_EQ(t.Pockets().Ranks().Order()[0], 1) << "the last one placed is on top";
   // Resized, then closed while empty: the picture goes, and the next opening starts afresh.
   p.PlacePocket({p.x(), p.y(), 300, 300});
   t.Main().Action("MI_PocketsPocket1")->trigger();
@@ -186,6 +188,13 @@ TEST(Pockets, TheCaptionCountsGroupsAndTheFrameResizesWithinLimits) {
   SortZOrder(m);
   EXPECT_EQ(t.Pockets().UpdatePocketCaption(0), 3);
   EXPECT_EQ(p.Caption(), "Pocket 1 (3)");
+  // Pieces beyond the view one way: a scroll bar that way only.
+  const QSize box = p.ScrollBox().size();
+  p.SetRange({box.width() + 150, box.height() / 2});
+  QApplication::processEvents();
+  EXPECT_EQ(p.ScrollBox().horizontalScrollBar()->maximum(), 150);
+  EXPECT_EQ(p.ScrollBox().verticalScrollBar()->maximum(), 0);
+  p.SetRange({});
   // The left edge dragged far right: 100 wide, the right edge where it was.
   p.PlacePocket({300, 200, 308, 226});
   const int right = p.geometry().right();

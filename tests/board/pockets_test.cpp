@@ -284,5 +284,43 @@ TEST(MoveDraggedInto, ASelectionCrossesWholeAndTurningKeepsItUnderThePointer) {
             (Point{turned.X + 107, turned.Y + 103}));
 }
 
+TEST(MoveDraggedInto, APressDuringTheDragActsWhereThePiecesAreNow) {
+  // Click-to-drag: the second click comes to the board where the drag began, the pieces are in
+  // the pocket by then, and there they are dropped.
+  auto game = GameWithPocket();
+  Game& g = *game;
+  g.Options.Controls.ClickToDrag = 1;
+  RecordingHost host;
+  int32_t x, y;
+  ASSERT_TRUE(FacePoint(g, 1, x, y));
+  ButtonDown(g, host, 0, kLeftButton, 0, x, y);
+  ButtonUp(g, host, 0, kLeftButton, 0, x, y);
+  ASSERT_TRUE(g.Pointer.Dragging()) << "a quick click keeps the group on the pointer";
+  MoveDraggedInto(g, host, 2, x + 400, y + 10, {-300, 0});
+  host.Clock += 1;
+  ButtonDown(g, host, 0, kLeftButton, 0, x + 400, y + 10);
+  EXPECT_EQ(g.Pointer.CurrentWindow, 2);
+  ButtonUp(g, host, 0, kLeftButton, 0, x + 400, y + 10);
+  EXPECT_FALSE(g.Pointer.Dragging());
+  EXPECT_EQ(g.Model.Pieces[1].Window, 2);
+  EXPECT_EQ(DiffFromRedraw(g, 0), 0);
+  EXPECT_EQ(DiffFromRedraw(g, 2), 0);
+
+  // Turning with a second button during a drag into a pocket turns the group there.
+  auto rotating = MakeGame({.Rotate = true});
+  Game& r = *rotating;
+  CreateBuffer(r.View.WindowBuffer[2], r.View.BoardW, r.View.BoardH);
+  RecordingHost other;
+  ASSERT_TRUE(FacePoint(r, 3, x, y));
+  ButtonDown(r, other, 0, kLeftButton, 0, x, y);
+  MoveDraggedInto(r, other, 2, x + 200, y + 30, {-150, -20});
+  const uint8_t turn = r.Model.Pieces[3].Rotation;
+  const PlayControls& c = r.Options.Controls;
+  ButtonDown(r, other, 0, c.RotCW.Button, c.RotCW.Shift, x + 200, y + 30);
+  EXPECT_EQ(r.Model.Pieces[3].Rotation, (turn + 1) & 3);
+  EXPECT_TRUE(other.ContextMenus.empty());
+  EXPECT_EQ(r.Model.Pieces[3].Window, 2);
+}
+
 }  // namespace
 }  // namespace orvik
