@@ -285,23 +285,15 @@ std::array<PocketRecord, kPocketCount> PocketSet::Records() const {
 
 void PocketSet::Restore(const std::array<PocketRecord, kPocketCount>& records) {
   const Size board{game_.View.BoardW, game_.View.BoardH};
-  // Every screen of the desktop: a pocket saved on a second screen comes back there.
-  const QRect screen = main_.screen()->virtualGeometry();
   for (int k = 0; k < kPocketCount; ++k) {
     ResetPocket(k);
     const PocketRecord& r = records[k];
     TF_Pocket& p = *pockets_[k];
     p.SetBoardSize(board);
     // A file from a larger screen, or a damaged one: the window stays reachable and in size.
-    const int32_t w = std::clamp(r.Right - r.Left - kToolExtraW, kPocketMinView,
-                                 std::max(kPocketMinView, board.W));
-    const int32_t h = std::clamp(r.Bottom - r.Top - kToolExtraH, kPocketMinView,
-                                 std::max(kPocketMinView, board.H));
-    const int32_t x = std::clamp(r.Left, screen.left(),
-                                 std::max(screen.left(), screen.right() + 1 - w - kToolExtraW));
-    const int32_t y = std::clamp(r.Top, screen.top(),
-                                 std::max(screen.top(), screen.bottom() + 1 - h - kToolExtraH));
-    p.PlacePocket({x, y, w + kToolExtraW, h + kToolExtraH});
+    const QRect d = main_.screen()->virtualGeometry();
+    p.PlacePocket(RestoredPocketBounds({r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top},
+                                       {d.x(), d.y(), d.width(), d.height()}, board));
     // Pieces in a pocket that the file calls empty would be out of reach: it gets its picture.
     const bool holdsPieces = GroupsInWindow(game_.Model, k + 2) > 0;
     if (r.Empty != 0 && !holdsPieces) continue;

@@ -188,6 +188,27 @@ TEST(PocketPlaces, ANewPocketGoesBesideTheLastOneOrTopRight) {
   EXPECT_EQ(p.Y, 700 - 175);
 }
 
+TEST(PocketPlaces, ASavedPocketKeepsItsPlaceWhileItsCaptionCanBeReached) {
+  const Rect desktop{0, 0, 1280, 800};
+  const Size board{1280, 720};
+  struct Case {
+    Rect Saved;
+    Rect Restored;
+  };
+  const Case cases[] = {
+      {{100, 100, 328, 201}, {100, 100, 328, 201}},
+      {{100, 289, 328, 678}, {100, 289, 328, 678}},    // hanging below the screen
+      {{-300, 50, 328, 201}, {-288, 50, 328, 201}},    // 40 pixels of caption stay
+      {{3000, 900, 328, 201}, {1240, 778, 328, 201}},  // from a larger screen
+      {{10, -50, 328, 201}, {10, 0, 328, 201}},        // caption above the screen
+      {{10, 10, -5, 3000}, {10, 10, 108, 746}},        // damaged: sizes within limits
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RestoredPocketBounds(c.Saved, desktop, board), c.Restored)
+        << c.Saved.X << "," << c.Saved.Y;
+  }
+}
+
 TEST(PocketPlaces, TileAndCascadeFillTheRightOfTheBoard) {
   const Rect area{0, 60, 1200, 720};
   const std::vector<Rect> tiled = TilePlaces(3, area, 1200, 720);

@@ -92,6 +92,22 @@ Point NewPocketPlace(const std::array<std::optional<Rect>, kPocketCount>& visibl
   return {x, y};
 }
 
+Rect RestoredPocketBounds(const Rect& saved, const Rect& desktop, Size board) {
+  // This much of the caption's width stays on the desktop.
+  constexpr int32_t kGrip = 40;
+  const int32_t w =
+      std::clamp(saved.W - kToolExtraW, kPocketMinView, std::max(kPocketMinView, board.W)) +
+      kToolExtraW;
+  const int32_t h =
+      std::clamp(saved.H - kToolExtraH, kPocketMinView, std::max(kPocketMinView, board.H)) +
+      kToolExtraH;
+  const int32_t x = std::clamp(saved.X, desktop.X + kGrip - w,
+                               std::max(desktop.X + kGrip - w, desktop.Right() - kGrip));
+  const int32_t y =
+      std::clamp(saved.Y, desktop.Y, std::max(desktop.Y, desktop.Bottom() - kToolCaption));
+  return {x, y, w, h};
+}
+
 std::vector<Rect> TilePlaces(int n, const Rect& boardArea, int32_t boardW, int32_t boardH) {
   std::vector<Rect> places;
   if (n <= 0) return places;

@@ -70,6 +70,11 @@ int PocketAt(const std::array<PocketSpot, kPocketCount>& spots, const PocketRank
 Point NewPocketPlace(const std::array<std::optional<Rect>, kPocketCount>& visible, Size view,
                      const Rect& boardBox, int32_t boardW, int32_t boardH, Size screen);
 
+// A saved pocket's bounds on this desktop: its scroll box between 100 and the board each way,
+// and its place kept as long as enough of its caption stays on the desktop to take it by;
+// otherwise it is pulled just so far in.
+Rect RestoredPocketBounds(const Rect& saved, const Rect& desktop, Size board);
+
 // Window bounds of n visible pockets tiled down the right quarter of the board area (its part
 // on screen), or cascaded from its top right.
 std::vector<Rect> TilePlaces(int n, const Rect& boardArea, int32_t boardW, int32_t boardH);
