@@ -22,6 +22,7 @@ using test::RecordingHost;
 TEST(PocketRanks, TheMostRecentlyActivatedPocketIsOnTop) {
   PocketRanks r;
   EXPECT_EQ(r.Order(), (std::array<int, 4>{0, 1, 2, 3})) << "never activated: pocket order";
+  EXPECT_EQ(r.ActivationList(), (std::vector<int>{0, 1, 2, 3, 4}));
   struct Step {
     int Activate;
     std::array<int, 4> Ranks;
@@ -41,6 +42,8 @@ TEST(PocketRanks, TheMostRecentlyActivatedPocketIsOnTop) {
   r.MoveToFront(kThumbnailTag);
   EXPECT_EQ(r.ActivationList(), (std::vector<int>{4, 0, 1, 2, 3}));
   EXPECT_EQ(r.Order()[0], 0) << "the thumbnail takes no rank";
+  r.Activate(3);
+  EXPECT_EQ(r.ActivationList(), (std::vector<int>{3, 4, 0, 1, 2}));
 }
 
 TEST(PocketAt, TheTopUsablePocketUnderThePointAnswers) {

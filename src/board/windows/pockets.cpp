@@ -7,7 +7,7 @@
 
 namespace orvik {
 
-PocketRanks::PocketRanks() {
+PocketRanks::PocketRanks() : activation_{0, 1, 2, 3, kThumbnailTag} {
   rank_.fill(-1);
   for (int k = 0; k < kPocketCount; ++k) order_[k] = k;
 }

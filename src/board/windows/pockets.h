@@ -26,7 +26,7 @@ inline constexpr int kThumbnailTag = 4;
 
 // The stacking of the four pockets: the most recently activated has rank 3, one never
 // activated -1. Order() lists them by rank, highest first (the top pocket first); hit tests
-// walk it. The activation list also holds the thumbnail, most recent first.
+// walk it. The activation list holds the four pockets and the thumbnail, most recent first.
 class PocketRanks {
  public:
   PocketRanks();
