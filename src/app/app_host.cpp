@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include "app/glass.h"
 #include "app/main_window.h"
 #include "app/platform/message_box.h"
 #include "app/platform/sound.h"
@@ -87,6 +88,18 @@ void AppHost::HideBand(int window) {
 
 bool AppHost::TransferDragged(int sourceWindow, int x, int y, bool outside) {
   return pockets_ != nullptr && pockets_->TransferDragged(sourceWindow, x, y, outside);
+}
+
+bool AppHost::MapThroughGlass(int& window, int& x, int& y) {
+  int32_t mx = x, my = y;
+  if (glass_ == nullptr || !glass_->MapThroughGlass(window, mx, my)) return false;
+  x = mx;
+  y = my;
+  return true;
+}
+
+void AppHost::RefreshGlass() {
+  if (glass_ != nullptr) glass_->RefreshGlass();
 }
 
 void AppHost::WindowColorChanged(int window, ColorValue colour) {

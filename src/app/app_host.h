@@ -11,6 +11,7 @@ namespace orvik {
 class TF_Main;
 class TF_Progress;
 class PocketSet;
+class MagnifyingGlass;
 class BoardImage;
 class SoundPlayer;
 
@@ -35,6 +36,8 @@ class AppHost : public BoardHost {
   void HideBand(int window) override;
   void ShowBoardImage(int window) override;
   bool TransferDragged(int sourceWindow, int x, int y, bool outside) override;
+  bool MapThroughGlass(int& window, int& x, int& y) override;
+  void RefreshGlass() override;
   void WindowColorChanged(int window, ColorValue colour) override;
   void PocketContentChanged(int window) override;
   void SetArrangeEnabled(bool enabled) override;
@@ -47,6 +50,7 @@ class AppHost : public BoardHost {
   std::function<void()> OnSolved;
   // The pockets, once they exist: their pictures repaint and take part in play.
   void SetPockets(PocketSet* pockets) { pockets_ = pockets; }
+  void SetGlass(MagnifyingGlass* glass) { glass_ = glass; }
 
  private:
   BoardImage* ImageOf(int window);
@@ -55,6 +59,7 @@ class AppHost : public BoardHost {
   TF_Progress& progress_;
   SoundPlayer& sounds_;
   PocketSet* pockets_ = nullptr;
+  MagnifyingGlass* glass_ = nullptr;
 };
 
 }  // namespace orvik

@@ -105,6 +105,7 @@ void PocketSet::Activate(int k) {
     if (p.isEnabled()) p.activateWindow();
   }
   p.SetActiveLook(true);
+  if (OnActivated) OnActivated();
   host_.RefreshGlass();
 }
 

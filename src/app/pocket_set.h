@@ -69,6 +69,8 @@ class PocketSet : public QObject {
   // Before a pocket command: a selection on the board is cleared.
   std::function<void()> OnCommand;
   std::function<void()> OnHelpKey;
+  // A pocket was activated (the glass goes back on top).
+  std::function<void()> OnActivated;
 
  private:
   void Closed(int k);

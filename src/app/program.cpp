@@ -5,12 +5,14 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollBar>
 #include <chrono>
 #include <filesystem>
 
 #include "app/about_window.h"
 #include "app/finish_dialog.h"
 #include "app/formats/jigsaw_file.h"
+#include "app/glass.h"
 #include "app/image_info.h"
 #include "app/main_window.h"
 #include "app/open_game.h"
@@ -102,11 +104,13 @@ void Program::CreateWindows() {
   thumb_ = Named(new TF_Small(skin, main_), "F_Small");
   pockets_ = new PocketSet(skin, game_, *host_, *main_);
   host_->SetPockets(pockets_);
+  glass_ = new MagnifyingGlass(skin, game_, *host_, *main_, *pockets_, *thumb_);
+  host_->SetGlass(glass_);
   browser_ = new TF_DirViewOrvik(names_, game_.Flags, main_);
   info_ = new TF_Info(main_);
   quickHelp_ = new TF_Help(skin, main_);
   progress_->SetWindowsToDisable([this] {
-    std::vector<QWidget*> windows{main_, quickHelp_, thumb_};
+    std::vector<QWidget*> windows{main_, quickHelp_, thumb_, &glass_->Window()};
     for (int k = 0; k < kPocketCount; ++k) windows.push_back(&pockets_->Pocket(k));
     return windows;
   });
@@ -118,6 +122,7 @@ void Program::CreateWindows() {
   ConnectBoard();
   ConnectPockets();
   ConnectThumbnail();
+  ConnectGlass();
 }
 
 void Program::SetUpMainWindow() {
@@ -445,6 +450,7 @@ void Program::ConnectThumbnail() {
     }
     thumb_->RenderThumbnailBuffer();
     thumb_->SetActiveLook(active);
+    if (active) glass_->GlassToTop();
     if (!active) thumb_->HideCloseButton();
     host_->RefreshGlass();
   };
@@ -453,8 +459,34 @@ void Program::ConnectThumbnail() {
   thumb_->OnSpace = [this] { KeySpace(game_, *host_, true); };
 }
 
+void Program::ConnectGlass() {
+  auto toggle = [this] {
+    if (game_.Flags.JigLoaded) glass_->ToggleGlass();
+  };
+  connect(main_->Action("MI_GameGlass"), &QAction::triggered, this, toggle);
+  main_->ToolBar().SetAction(ToolId::kGlass, toggle);
+  glass_->Window().OnHover = [this] { HideHoverMarks(); };
+  auto refresh = [this] { glass_->RefreshGlass(); };
+  main_->OnMoved = refresh;
+  // What the lens shows moves with a scroll of the board or a pocket.
+  for (QScrollArea* box :
+       {&main_->ScrollBox(), &pockets_->Pocket(0).ScrollBox(), &pockets_->Pocket(1).ScrollBox(),
+        &pockets_->Pocket(2).ScrollBox(), &pockets_->Pocket(3).ScrollBox()}) {
+    connect(box->horizontalScrollBar(), &QScrollBar::valueChanged, this, refresh);
+    connect(box->verticalScrollBar(), &QScrollBar::valueChanged, this, refresh);
+  }
+  std::vector<ToolWindow*> tools{thumb_};
+  for (int k = 0; k < kPocketCount; ++k) tools.push_back(&pockets_->Pocket(k));
+  for (ToolWindow* tool : tools) {
+    tool->MapScreenPoint = [this](QPoint& screen) { glass_->MapScreenPoint(screen); };
+    tool->OnFrameChanged = refresh;
+  }
+  pockets_->OnActivated = [this] { glass_->GlassToTop(); };
+}
+
 void Program::HideHoverMarks() {
   main_->ToolBar().HideHoverMarks();
+  glass_->Window().HideHoverMarks();
   thumb_->HideCloseButton();
   for (int k = 0; k < kPocketCount; ++k) pockets_->Pocket(k).HideCloseButton();
 }

@@ -29,6 +29,7 @@ class TF_Progress;
 class TF_AboutOrvikKesu;
 class TF_Small;
 class PocketSet;
+class MagnifyingGlass;
 class SoundPlayer;
 
 struct ProgramOptions {
@@ -106,6 +107,7 @@ class Program : public QObject {
   TF_Progress& Progress() { return *progress_; }
   TF_Small& Thumbnail() { return *thumb_; }
   PocketSet& Pockets() { return *pockets_; }
+  MagnifyingGlass& Glass() { return *glass_; }
   AppHost& Host() { return *host_; }
   SoundPlayer& Sounds() { return *sounds_; }
   const Settings& CurrentSettings() const { return settings_; }
@@ -120,6 +122,7 @@ class Program : public QObject {
   void ConnectBoard();
   void ConnectPockets();
   void ConnectThumbnail();
+  void ConnectGlass();
   void ToggleThumbnail();
   // Every mark shown only while the pointer is on it goes: a lit toolbar button, the tool
   // windows' close buttons.
@@ -161,6 +164,7 @@ class Program : public QObject {
   TF_Progress* progress_ = nullptr;
   TF_Small* thumb_ = nullptr;
   PocketSet* pockets_ = nullptr;
+  MagnifyingGlass* glass_ = nullptr;
   bool thumbPlaced_ = false;  // the thumbnail was shown once (centred on the screen)
   SoundPlayer* sounds_ = nullptr;
   QTimer* T_AutoSave = nullptr;

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "app/platform/object_names.h"
+#include "app/platform/qt_image.h"
 
 namespace orvik {
 namespace {
@@ -56,7 +57,7 @@ void ToolWindow::SetBounds(const Rect& r) {
 void ToolWindow::SetCaption(const QString& caption) {
   if (caption == caption_) return;
   caption_ = caption;
-  PaintFrameImages(skin_, sets_, width(), height(), true, caption_);
+  PaintFrames(true);
   update(0, 0, width(), kSkinCaptionH);
 }
 
@@ -84,8 +85,21 @@ void ToolWindow::paintEvent(QPaintEvent* /*event*/) {
   DrawFrame(p, width(), height(), active_, sets_);
 }
 
+void ToolWindow::PaintFrames(bool captionOnly) {
+  PaintFrameImages(skin_, sets_, width(), height(), captionOnly, caption_);
+  for (const bool active : {true, false}) {
+    const FrameImages& f = active ? sets_.A : sets_.B;
+    std::array<ImageBuffer, 4>& out = active ? framesA_ : framesB_;
+    FromQImage(out[kCaptionPicture], f.Caption);
+    if (captionOnly) continue;
+    FromQImage(out[kBottomPicture], f.Bottom);
+    FromQImage(out[kLeftPicture], f.Left);
+    FromQImage(out[kRightPicture], f.Right);
+  }
+}
+
 void ToolWindow::resizeEvent(QResizeEvent* event) {
-  PaintFrameImages(skin_, sets_, width(), height(), false, caption_);
+  PaintFrames(false);
   if (I_Close->isVisible()) ShowCloseButton(closePressed_);
   LayoutContent();
   QWidget::resizeEvent(event);
@@ -122,14 +136,17 @@ void ToolWindow::mouseMoveEvent(QMouseEvent* event) {
   }
   if (!dragging_ || screen == lastScreen_) return;
   lastScreen_ = screen;
+  QPoint mapped = screen;
+  if (MapScreenPoint) MapScreenPoint(mapped);
   // Read against the bounds asked for last: the window may not have arrived there yet.
-  const QPoint at = screen - geometry().topLeft();
+  const QPoint at = mapped - geometry().topLeft();
   const Rect before = Bounds();
   const Rect after = DragBounds(
       zone_, before, {{press_.x(), press_.y()}, {last_.x(), last_.y()}, {at.x(), at.y()}});
   if (after != before) SetBounds(after);
   if (after.W != before.W || after.H != before.H) AfterFrameResize();
   last_ = at;
+  if (after != before && OnFrameChanged) OnFrameChanged();
 }
 
 void ToolWindow::mouseReleaseEvent(QMouseEvent* event) {

@@ -6,10 +6,12 @@
 
 #include <QLabel>
 #include <QWidget>
+#include <array>
 #include <functional>
 
 #include "app/skin.h"
 #include "board/windows/tool_frame.h"
+#include "image/image_buffer.h"
 
 namespace orvik {
 
@@ -30,6 +32,15 @@ class ToolWindow : public QWidget {
   Rect Bounds() const;
   void SetBounds(const Rect& r);
   FrameZone Zone() const { return zone_; }
+  // The frame's pictures in the active or inactive look, as the magnifying glass reads them.
+  enum FramePicture { kCaptionPicture, kBottomPicture, kLeftPicture, kRightPicture };
+  const std::array<ImageBuffer, 4>& FramePictures(bool active) const {
+    return active ? framesA_ : framesB_;
+  }
+  // A screen point the pointer is at becomes the one a lens over it shows.
+  std::function<void(QPoint& screen)> MapScreenPoint;
+  // The window moved or changed size by its frame.
+  std::function<void()> OnFrameChanged;
 
   // The pointer moved over the window with no button held (the toolbar drops its hover mark).
   std::function<void()> OnHover;
@@ -61,10 +72,13 @@ class ToolWindow : public QWidget {
 
  private:
   void ShowCloseButton(bool pressed);
+  void PaintFrames(bool captionOnly);
 
   const Skin& skin_;
   QLabel* I_Close;
   FrameSets sets_;
+  std::array<ImageBuffer, 4> framesA_;
+  std::array<ImageBuffer, 4> framesB_;
   QString caption_;
   bool active_ = false;
   FrameZone zone_ = FrameZone::kNone;
