@@ -45,8 +45,8 @@ namespace {
 
 // The commands whose windows this program does not have yet: their menu items and buttons stay
 // off instead of doing nothing.
-constexpr const char* kNotYetAvailable[] = {"MI_FileDownload", "MI_GameGlass", "MI_Options",
-                                            "MI_HelpCont", "MI_HelpReport"};
+constexpr const char* kNotYetAvailable[] = {"MI_FileDownload", "MI_Options", "MI_HelpCont",
+                                           "MI_HelpReport"};
 
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
