@@ -59,8 +59,8 @@ BENCHMARK(BM_ComposeLens)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 void BM_LensRim(benchmark::State& state) {
   LensPicture picture;
   picture.Resize(kLensMaxW, kLensMaxH);
-  QImage view(reinterpret_cast<uchar*>(picture.Pixels.data()), picture.W, picture.H,
-              picture.W * 4, QImage::Format_RGB32);
+  QImage view(reinterpret_cast<uchar*>(picture.Pixels.data()), picture.W, picture.H, picture.W * 4,
+              QImage::Format_RGB32);
   for (auto _ : state) {
     QPainter p(&view);
     p.setPen(QPen(QColor::fromRgb(kLensRimLight), 2));

@@ -46,7 +46,7 @@ namespace {
 // The commands whose windows this program does not have yet: their menu items and buttons stay
 // off instead of doing nothing.
 constexpr const char* kNotYetAvailable[] = {"MI_FileDownload", "MI_Options", "MI_HelpCont",
-                                           "MI_HelpReport"};
+                                            "MI_HelpReport"};
 
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
