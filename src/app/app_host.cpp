@@ -90,7 +90,7 @@ bool AppHost::TransferDragged(int sourceWindow, int x, int y, bool outside) {
   return pockets_ != nullptr && pockets_->TransferDragged(sourceWindow, x, y, outside);
 }
 
-bool AppHost::MapThroughGlass(int& window, int& x, int& y) {
+bool AppHost::MapThroughGlass(int window, int& x, int& y) {
   int32_t mx = x, my = y;
   if (glass_ == nullptr || !glass_->MapThroughGlass(window, mx, my)) return false;
   x = mx;

@@ -36,7 +36,7 @@ class AppHost : public BoardHost {
   void HideBand(int window) override;
   void ShowBoardImage(int window) override;
   bool TransferDragged(int sourceWindow, int x, int y, bool outside) override;
-  bool MapThroughGlass(int& window, int& x, int& y) override;
+  bool MapThroughGlass(int window, int& x, int& y) override;
   void RefreshGlass() override;
   void WindowColorChanged(int window, ColorValue colour) override;
   void PocketContentChanged(int window) override;

@@ -54,6 +54,10 @@ bool MagnifyingGlass::Shown() const {
 void MagnifyingGlass::ToggleGlass() {
   if (Shown()) {
     F_Glass->hide();
+    // A capture through the lens ends with it.
+    frameCapture_ = false;
+    captured_ = -1;
+    F_Glass->SetBand({});
   } else {
     if (!placed_) {
       // First shown in the middle of the main window.
@@ -157,7 +161,7 @@ MagnifyingGlass::Under MagnifyingGlass::WhatIsUnderLens(QPoint lensPoint, Event 
   const QPoint boardOrigin = main_.Board(shownBoard).mapToGlobal(QPoint(0, 0));
   if (game_.Pointer.Mode == PointerMode::kRubberBand) {
     // The band stays in the window it began in.
-    if (captured_ < 0) return {shownBoard, s - boardOrigin};
+    if (captured_ < 0 || captured_ >= kPocketCount) return {shownBoard, s - boardOrigin};
     TF_Pocket& pocket = pockets_.Pocket(captured_);
     return {pocket.Window(), s - pocket.ImageOrigin()};
   }
@@ -175,10 +179,8 @@ MagnifyingGlass::Under MagnifyingGlass::WhatIsUnderLens(QPoint lensPoint, Event 
         frameCapture_ = true;
         captured_ = kThumbnailTag;
         pressPoint_ = q;
-        pockets_.Ranks().MoveToFront(kThumbnailTag);
-        pockets_.SetActive(kThumbnailTag);
         thumb_.raise();
-        GlassToTop();
+        if (OnActivateThumbnail) OnActivateThumbnail();
         return {6, q};
       }
       if (captured_ == kThumbnailTag) return {6, q};
@@ -267,7 +269,7 @@ void MagnifyingGlass::LensMove(QPoint at) {
       PointerMove(game_, host_, u.Window, u.At.x(), u.At.y(), {image.width(), image.height()});
       // The lens's band stays in the lens and, for a pocket, in what the lens shows of it.
       QRect limit(0, 0, F_Glass->LensState().W, F_Glass->LensState().H);
-      if (u.Window >= kBoardWindowCount) {
+      if (u.Window >= kBoardWindowCount && captured_ >= 0 && captured_ < kPocketCount) {
         limit &= LensPartShowing(ScreenRect(*pockets_.Pocket(captured_).ScrollBox().viewport()));
       }
       const QPoint end(std::clamp(at.x(), limit.left(), std::max(limit.left(), limit.right())),

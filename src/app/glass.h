@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <functional>
 
 #include "app/glass_window.h"
 #include "board/board_host.h"
@@ -45,6 +46,9 @@ class MagnifyingGlass : public QObject {
     QPoint At;
   };
   Under WhatIsUnderLens(QPoint lensPoint, Event event);
+
+  // The thumbnail clicked through the lens becomes the active window.
+  std::function<void()> OnActivateThumbnail;
 
  private:
   void LensPress(uint8_t button, uint8_t shift, QPoint at);

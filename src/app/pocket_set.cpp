@@ -39,7 +39,10 @@ PocketSet::PocketSet(const Skin& skin, Game& game, BoardHost& host, TF_Main& mai
       // The window system's word comes late; during a drag the pieces already went where the
       // pointer is, and the ranks with them.
       if (active && !game_.Pointer.Dragging()) Activate(k);
-      if (!active) p.HideCloseButton();
+      if (!active) {
+        p.HideCloseButton();
+        host_.RefreshGlass();  // the lens shows the frame's look too
+      }
     };
     pocket->OnSpace = [this] { KeySpace(game_, host_, true); };
     pocket->OnHelpKey = [this] {
@@ -154,6 +157,7 @@ void PocketSet::PlaceShown(const std::function<std::vector<Rect>(int count)>& pl
     ranks_.Activate(shown[i]);
     UpdatePocketRange(shown[i]);
   }
+  host_.RefreshGlass();
 }
 
 Rect PocketSet::BoardAreaOnScreen() const {

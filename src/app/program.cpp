@@ -360,6 +360,7 @@ void Program::ConnectCommands() {
     for (int w = 0; w < kWindowCount; ++w) {
       if (game_.View.WindowBuffer[w].Width > 0) FindLost(game_, *host_, w, LostSearch::kThorough);
     }
+    host_->RefreshGlass();
   });
   on("MI_HelpQuick", [this] {
     quickHelp_->show();
@@ -436,6 +437,7 @@ void Program::ConnectPockets() {
   };
   main_->OnActivated = [this] {
     if (!game_.Pointer.Dragging()) pockets_->SetActive(-1);
+    host_->RefreshGlass();
   };
 }
 
@@ -445,13 +447,12 @@ void Program::ConnectThumbnail() {
   thumb_->OnHover = [this] { HideHoverMarks(); };
   thumb_->OnActivation = [this](bool active) {
     if (active) {
-      pockets_->Ranks().MoveToFront(kThumbnailTag);
-      if (!game_.Pointer.Dragging()) pockets_->SetActive(kThumbnailTag);
+      ActivateThumbnail();
+      return;
     }
     thumb_->RenderThumbnailBuffer();
-    thumb_->SetActiveLook(active);
-    if (active) glass_->GlassToTop();
-    if (!active) thumb_->HideCloseButton();
+    thumb_->SetActiveLook(false);
+    thumb_->HideCloseButton();
     host_->RefreshGlass();
   };
   thumb_->OnClosed = [this] { host_->RefreshGlass(); };
@@ -482,6 +483,7 @@ void Program::ConnectGlass() {
     tool->OnFrameChanged = refresh;
   }
   pockets_->OnActivated = [this] { glass_->GlassToTop(); };
+  glass_->OnActivateThumbnail = [this] { ActivateThumbnail(); };
 }
 
 void Program::HideHoverMarks() {
@@ -489,6 +491,16 @@ void Program::HideHoverMarks() {
   glass_->Window().HideHoverMarks();
   thumb_->HideCloseButton();
   for (int k = 0; k < kPocketCount; ++k) pockets_->Pocket(k).HideCloseButton();
+}
+
+void Program::ActivateThumbnail() {
+  pockets_->Ranks().MoveToFront(kThumbnailTag);
+  if (!game_.Pointer.Dragging()) pockets_->SetActive(kThumbnailTag);
+  thumb_->RenderThumbnailBuffer();
+  thumb_->SetActiveLook(true);
+  if (thumb_->isVisible() && !thumb_->isActiveWindow()) thumb_->activateWindow();
+  glass_->GlassToTop();
+  host_->RefreshGlass();
 }
 
 void Program::ToggleThumbnail() {
@@ -510,7 +522,9 @@ void Program::ToggleThumbnail() {
 }
 
 void Program::ClearSelectionIfAny() {
-  if (game_.Flags.JigLoaded && game_.Model.SelectionExists) ClearSelection(game_, *host_);
+  if (!game_.Flags.JigLoaded || !game_.Model.SelectionExists) return;
+  ClearSelection(game_, *host_);
+  host_->RefreshGlass();
 }
 
 void Program::ChooseColour(const std::function<void(ColorValue)>& apply) {
@@ -652,6 +666,7 @@ bool Program::StartGame(const std::string& path) {
   }
   AfterGameStarted(path);
   if (thumbShown) thumb_->show();
+  host_->RefreshGlass();
   return true;
 }
 

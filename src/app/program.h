@@ -124,6 +124,8 @@ class Program : public QObject {
   void ConnectThumbnail();
   void ConnectGlass();
   void ToggleThumbnail();
+  // The thumbnail becomes the active window: first in the activation list, its frame lit.
+  void ActivateThumbnail();
   // Every mark shown only while the pointer is on it goes: a lit toolbar button, the tool
   // windows' close buttons.
   void HideHoverMarks();

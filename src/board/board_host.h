@@ -25,9 +25,10 @@ class BoardHost : public EngineHost {
   // A pause in an animation; the application lets pending events run meanwhile.
   virtual void Wait(int /*milliseconds*/) {}
 
-  // The magnifying glass: a point of window w inside the lens becomes the board point the lens
-  // shows (window, x and y are changed, true returned). False: the point is not under the lens.
-  virtual bool MapThroughGlass(int& /*window*/, int& /*x*/, int& /*y*/) { return false; }
+  // The magnifying glass: a point of window w's picture under the lens becomes the point of the
+  // same picture that the lens shows there (x and y changed, true returned). False: the point
+  // is not under the lens.
+  virtual bool MapThroughGlass(int /*window*/, int& /*x*/, int& /*y*/) { return false; }
   virtual void RefreshGlass() {}
 
   // A dragged group or selection over another window may move there; true when the application

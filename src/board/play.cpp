@@ -25,11 +25,12 @@ bool GroupHasFrame(const GameModel& m, int32_t piece) {
   return frame >= 0 && m.Pieces[frame].Group == m.Pieces[piece].Group;
 }
 
-void MapThroughGlass(Game& game, BoardHost& host, int32_t& x, int32_t& y) {
-  int w = game.Pointer.CurrentWindow;
+// A point of window w's picture under the glass becomes the point of that picture the lens
+// shows there. w is the window the event came to, which during a drag into another window is
+// not the one the pieces lie in.
+void MapThroughGlass(BoardHost& host, int w, int32_t& x, int32_t& y) {
   int mx = x, my = y;
   if (host.MapThroughGlass(w, mx, my)) {
-    game.Pointer.CurrentWindow = w;
     x = mx;
     y = my;
   }
@@ -143,7 +144,7 @@ void ButtonUp(Game& game, BoardHost& host, int window, uint8_t button, uint8_t s
       // A quick click: the group or selection stays on the pointer until the next click.
       if (host.Now() - pressed < kClickSeconds) return;
     }
-    if (source == PointSource::kWindow) MapThroughGlass(game, host, x, y);
+    if (source == PointSource::kWindow) MapThroughGlass(host, window, x, y);
     switch (ptr.Mode) {
       case PointerMode::kDraggingGroup:
         DragTo(game, host, x, y);
@@ -205,7 +206,7 @@ void PointerMove(Game& game, BoardHost& host, int window, int32_t x, int32_t y, 
   }
   switch (ptr.Mode) {
     case PointerMode::kDraggingGroup:
-      MapThroughGlass(game, host, x, y);
+      MapThroughGlass(host, window, x, y);
       DragTo(game, host, x, y);
       break;
     case PointerMode::kRubberBand: {
@@ -219,7 +220,7 @@ void PointerMove(Game& game, BoardHost& host, int window, int32_t x, int32_t y, 
       return;
     }
     case PointerMode::kDraggingSelection:
-      MapThroughGlass(game, host, x, y);
+      MapThroughGlass(host, window, x, y);
       DragSelectionTo(game, host, x, y);
       break;
     case PointerMode::kIdle:
@@ -234,7 +235,7 @@ void WheelRotate(Game& game, BoardHost& host, int window, bool up, int32_t x, in
   if (x < 0 || y < 0 || x > image.W || y > image.H) return;
   BusyScope busy(game.Flags);
   game.Pointer.CurrentWindow = window;
-  MapThroughGlass(game, host, x, y);
+  MapThroughGlass(host, window, x, y);
   RotateAt(game, host, x, y, up ? Turn::kCounterClockwise : Turn::kClockwise);
 }
 

@@ -254,8 +254,17 @@ TEST(MoveDraggedInto, AGroupCrossesIntoAPocketFollowsThePointerAndComesBack) {
   EXPECT_EQ((Point{p.X, p.Y}), (Point{x + 10 + grab.X, y + 10 + grab.Y}))
       << "in the pocket, at the pointer with the offset it was picked up with";
   EXPECT_EQ(DiffFromRedraw(g, 0), 0) << "gone from the board";
-  // The home window keeps the events: later points in its coordinates land in the pocket.
-  PointerMove(g, host, 0, x + 720, y + 60, {640, 480});
+  // The home window keeps the events: later points in its coordinates land in the pocket, and
+  // the glass maps them in the home window's picture.
+  struct GlassHost : RecordingHost {
+    int Asked = -1;
+    bool MapThroughGlass(int window, int&, int&) override {
+      Asked = window;
+      return false;
+    }
+  } glassHost;
+  PointerMove(g, glassHost, 0, x + 720, y + 60, {640, 480});
+  EXPECT_EQ(glassHost.Asked, 0);
   EXPECT_EQ((Point{p.X, p.Y}), (Point{x + 20 + grab.X, y + 20 + grab.Y}));
   // Back over the board.
   MoveDraggedInto(g, host, 0, x + 30, y + 4, {});
