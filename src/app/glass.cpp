@@ -1,6 +1,7 @@
 #include "app/glass.h"
 
 #include "app/main_window.h"
+#include "app/platform/qt_image.h"
 #include "app/pocket_set.h"
 #include "app/thumbnail_window.h"
 #include "board/play.h"
@@ -8,14 +9,6 @@
 
 namespace orvik {
 namespace {
-
-Rect ToRect(const QRect& r) {
-  return {r.x(), r.y(), r.width(), r.height()};
-}
-
-QRect ScreenRect(const QWidget& w) {
-  return QRect(w.mapToGlobal(QPoint(0, 0)), w.size());
-}
 
 // A tool window's frame as the lens sees it: caption, bottom and sides in the window's look.
 void AddFrame(std::vector<LensLayer>& layers, const ToolWindow& w) {
@@ -87,7 +80,7 @@ void MagnifyingGlass::RefreshGlass() {
   if (main_.isVisible() && !main_.isMinimized() && game_.Flags.JigLoaded) {
     const int w = game_.View.ShownBoard;
     const QWidget& board = main_.Board(w);
-    const QRect shown = ScreenRect(board) & ScreenRect(*main_.ScrollBox().viewport());
+    const QRect shown = ScreenRectOf(board) & ScreenRectOf(*main_.ScrollBox().viewport());
     const QPoint at = shown.topLeft() - board.mapToGlobal(QPoint(0, 0));
     layers.push_back({ToRect(shown), &game_.View.WindowBuffer[w], {at.x(), at.y()}});
   }
@@ -105,7 +98,7 @@ void MagnifyingGlass::RefreshGlass() {
     if (!pocket.isVisible() || pocket.isMinimized()) continue;
     AddFrame(layers, pocket);
     const Rect view = pocket.View();
-    const QRect shown = ScreenRect(*pocket.ScrollBox().viewport());
+    const QRect shown = ScreenRectOf(*pocket.ScrollBox().viewport());
     layers.push_back({ToRect(shown), &game_.View.WindowBuffer[pocket.Window()], {view.X, view.Y}});
   }
   ComposeLens(F_Glass->Picture(), lens, source, layers);
@@ -270,7 +263,7 @@ void MagnifyingGlass::LensMove(QPoint at) {
       // The lens's band stays in the lens and, for a pocket, in what the lens shows of it.
       QRect limit(0, 0, F_Glass->LensState().W, F_Glass->LensState().H);
       if (u.Window >= kBoardWindowCount && captured_ >= 0 && captured_ < kPocketCount) {
-        limit &= LensPartShowing(ScreenRect(*pockets_.Pocket(captured_).ScrollBox().viewport()));
+        limit &= LensPartShowing(ScreenRectOf(*pockets_.Pocket(captured_).ScrollBox().viewport()));
       }
       const QPoint end(std::clamp(at.x(), limit.left(), std::max(limit.left(), limit.right())),
                        std::clamp(at.y(), limit.top(), std::max(limit.top(), limit.bottom())));

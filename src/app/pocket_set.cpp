@@ -3,6 +3,7 @@
 #include <QScreen>
 
 #include "app/main_window.h"
+#include "app/platform/qt_image.h"
 #include "board/draw.h"
 #include "board/play.h"
 #include "board/selection.h"
@@ -18,11 +19,6 @@ ToolId PocketButton(int k) {
 
 std::string PocketItem(int k) {
   return "MI_PocketsPocket" + std::to_string(k + 1);
-}
-
-Rect ScreenRect(const QWidget& w) {
-  const QPoint o = w.mapToGlobal(QPoint(0, 0));
-  return {o.x(), o.y(), w.width(), w.height()};
 }
 
 }  // namespace
@@ -85,8 +81,8 @@ void PocketSet::Toggle(int k) {
     }
     const QSize screen = main_.screen()->geometry().size();
     const Point at =
-        NewPocketPlace(shown, view, ScreenRect(*main_.ScrollBox().viewport()), game_.View.BoardW,
-                       game_.View.BoardH, {screen.width(), screen.height()});
+        NewPocketPlace(shown, view, ToRect(ScreenRectOf(*main_.ScrollBox().viewport())),
+                       game_.View.BoardW, game_.View.BoardH, {screen.width(), screen.height()});
     p.SetBoardSize({game_.View.BoardW, game_.View.BoardH});
     p.PlacePocket({at.X, at.Y, view.W + kToolExtraW, view.H + kToolExtraH});
     if (!OpenPocketImage(k, game_.View.BoardW, game_.View.BoardH, true)) return;
@@ -162,7 +158,7 @@ void PocketSet::PlaceShown(const std::function<std::vector<Rect>(int count)>& pl
 
 Rect PocketSet::BoardAreaOnScreen() const {
   // The part of the first board that the main window shows.
-  return Intersect(ScreenRect(main_.Board(0)), ScreenRect(*main_.ScrollBox().viewport()));
+  return ToRect(ScreenRectOf(main_.Board(0)) & ScreenRectOf(*main_.ScrollBox().viewport()));
 }
 
 bool PocketSet::OpenPocketImage(int k, int32_t w, int32_t h, bool reset) {

@@ -30,10 +30,6 @@ Qt::CursorShape CursorFor(FrameZone zone) {
   return Qt::ArrowCursor;
 }
 
-Rect ToRect(const QRect& r) {
-  return {r.x(), r.y(), r.width(), r.height()};
-}
-
 }  // namespace
 
 ToolWindow::ToolWindow(const Skin& skin, QWidget* parent)

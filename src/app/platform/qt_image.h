@@ -3,6 +3,8 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QRect>
+#include <QWidget>
 
 #include "image/image_buffer.h"
 
@@ -15,6 +17,15 @@ QImage ToQImage(const ImageBuffer& buf);
 QPixmap ToPixmap(const ImageBuffer& buf, int32_t top, int32_t height, ColorValue key = -1);
 // The picture as a 24-bit buffer; false when it is empty or too large.
 bool FromQImage(ImageBuffer& buf, const QImage& image);
+
+inline Rect ToRect(const QRect& r) {
+  return {r.x(), r.y(), r.width(), r.height()};
+}
+
+// Where a widget lies on the screen.
+inline QRect ScreenRectOf(const QWidget& w) {
+  return QRect(w.mapToGlobal(QPoint(0, 0)), w.size());
+}
 
 inline ColorValue ToColorValue(const QColor& c) {
   return RGB(c.red(), c.green(), c.blue());
