@@ -105,6 +105,7 @@ void TF_Glass::SetZoom(int zoom) {
 }
 
 void TF_Glass::SetBand(const Rect& band) {
+  band_ = band;
   auto* image = static_cast<LensView*>(I_Glass);
   image->Band = band;
   image->update();

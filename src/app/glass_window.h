@@ -29,6 +29,7 @@ class TF_Glass : public QWidget {
   void SetZoom(int zoom);
   // The lens's own band, in lens coordinates; an empty one hides it.
   void SetBand(const Rect& band);
+  const Rect& Band() const { return band_; }
   // The light and dark rim over the lens picture, and the picture shown.
   void FinishPicture();
   // The arm's buttons shown only under the pointer go (the current zoom's stays).

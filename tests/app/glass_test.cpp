@@ -112,6 +112,44 @@ TEST(Glass, ALensPointActsOnThePointItShows) {
   EXPECT_EQ(QPoint(g.Model.Pieces[piece].X, g.Model.Pieces[piece].Y), shown + grab);
 }
 
+TEST(Glass, ARubberBandDrawnThroughTheLensShowsOnTheBoardAndInTheLens) {
+  GlassGame t("Band");
+  Game& g = t.G();
+  MagnifyingGlass& glass = t.Glass();
+  TF_Glass& w = glass.Window();
+  t.Main().Action("MI_GameGlass")->trigger();
+  BoardImage& board = t.Main().Board(0);
+  // An empty stretch of board well inside it, and a piece that a band from there can take.
+  const ImageBuffer& buf = g.View.WindowBuffer[0];
+  auto empty = [&](int x0, int y0) {
+    for (int y = y0; y < y0 + 24; y += 4) {
+      for (int x = x0; x < x0 + 24; x += 4) {
+        if (GetPixel(buf, x, y) != g.View.WindowColor[0]) return false;
+      }
+    }
+    return true;
+  };
+  QPoint start(-1, -1);
+  for (int y = 110; y < g.View.BoardH - 130 && start.x() < 0; y += 8) {
+    for (int x = 110; x < g.View.BoardW - 130 && start.x() < 0; x += 8) {
+      if (empty(x, y)) start = QPoint(x + 4, y + 4);
+    }
+  }
+  ASSERT_GE(start.x(), 0);
+  CentreLensOn(w, board.mapToGlobal(start));
+  QWidget& image = w.LensImage();
+  QTest::mousePress(&image, Qt::LeftButton, {}, QPoint(100, 100));
+  ASSERT_EQ(g.Pointer.Mode, PointerMode::kRubberBand);
+  QTest::mouseMove(&image, QPoint(140, 160));
+  // On the board the band reaches what the lens shows: half the pointer's way.
+  EXPECT_EQ(board.Band(), (Rect{start.x(), start.y(), 21, 31}));
+  EXPECT_EQ(w.Band(), (Rect{100, 100, 41, 61}));
+  QTest::mouseRelease(&image, Qt::LeftButton, {}, QPoint(140, 160));
+  EXPECT_EQ(g.Pointer.Mode, PointerMode::kIdle);
+  EXPECT_TRUE(board.Band().IsEmpty());
+  EXPECT_TRUE(w.Band().IsEmpty());
+}
+
 TEST(Glass, APocketsCaptionSeenThroughTheLensMovesThePocket) {
   GlassGame t("Caption");
   Game& g = t.G();
