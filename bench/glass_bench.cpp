@@ -6,9 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
-#include <QPainter>
 #include <vector>
 
+#include "app/glass_window.h"
 #include "bench_pictures.h"
 #include "board/windows/glass.h"
 
@@ -61,13 +61,8 @@ void BM_LensRim(benchmark::State& state) {
   picture.Resize(kLensMaxW, kLensMaxH);
   QImage view(reinterpret_cast<uchar*>(picture.Pixels.data()), picture.W, picture.H, picture.W * 4,
               QImage::Format_RGB32);
-  for (auto _ : state) {
-    QPainter p(&view);
-    p.setPen(QPen(QColor::fromRgb(kLensRimLight), 2));
-    p.drawArc(QRect(0, 0, 641, 481), 45 * 16, 180 * 16);
-    p.setPen(QPen(QColor::fromRgb(kLensRimDark), 2));
-    p.drawArc(QRect(-1, -1, 641, 481), 225 * 16, 180 * 16);
-  }
+  const Lens lens{640, 480, 2};
+  for (auto _ : state) DrawLensRim(view, lens);
 }
 BENCHMARK(BM_LensRim)->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,8 @@
 #include "app/glass.h"
 
+#include <QElapsedTimer>
+#include <cstdio>
+
 #include "app/main_window.h"
 #include "app/platform/qt_image.h"
 #include "app/pocket_set.h"
@@ -24,6 +27,13 @@ void AddFrame(std::vector<LensLayer>& layers, const ToolWindow& w) {
   layers.push_back({{x + width - kToolBorder, y + kToolCaption, kToolBorder, side},
                     &f[ToolWindow::kRightPicture],
                     {0, 0}});
+}
+
+// ORVIK_GLASS_TRACE=1 writes how long each lens picture took to standard error, in
+// microseconds: how the glass's figures during a drag are taken.
+bool TracingGlass() {
+  static const bool on = qEnvironmentVariableIsSet("ORVIK_GLASS_TRACE");
+  return on;
 }
 
 }  // namespace
@@ -73,6 +83,8 @@ void MagnifyingGlass::GlassToTop() {
 
 void MagnifyingGlass::RefreshGlass() {
   if (!Shown()) return;
+  QElapsedTimer timer;
+  if (TracingGlass()) timer.start();
   const Lens& lens = F_Glass->LensState();
   const QPoint origin = F_Glass->LensOrigin();
   const Rect source = LensSource(lens, {origin.x(), origin.y()});
@@ -103,6 +115,10 @@ void MagnifyingGlass::RefreshGlass() {
   }
   ComposeLens(F_Glass->Picture(), lens, source, layers);
   F_Glass->FinishPicture();
+  if (TracingGlass()) {
+    std::fprintf(stderr, "glass %lld %zu\n", static_cast<long long>(timer.nsecsElapsed() / 1000),
+                 layers.size());
+  }
 }
 
 bool MagnifyingGlass::MapThroughGlass(int w, int32_t& x, int32_t& y) {

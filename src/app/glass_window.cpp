@@ -49,8 +49,9 @@ class LensView : public QWidget {
 }  // namespace
 
 TF_Glass::TF_Glass(const Skin& skin, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                          Qt::WindowDoesNotAcceptFocus),
+    // Above the game's windows (it is raised again whenever a pocket or the thumbnail comes
+    // up), but not above the rest of the desktop nor the game's own dialogs.
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
       skin_(skin) {
   setObjectName("F_Glass");
   setAttribute(Qt::WA_ShowWithoutActivating);
@@ -111,16 +112,21 @@ void TF_Glass::SetBand(const Rect& band) {
   image->update();
 }
 
+void DrawLensRim(QImage& picture, const Lens& lens) {
+  QPainter p(&picture);
+  // Just inside the window's elliptic edge, so that the edge does not cut the rim into dots.
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF rim(1.5, 1.5, lens.W - 3.0, lens.H - 3.0);
+  p.setPen(QPen(QColor::fromRgb(kLensRimLight), 2));
+  p.drawArc(rim, 45 * 16, 180 * 16);
+  p.setPen(QPen(QColor::fromRgb(kLensRimDark), 2));
+  p.drawArc(rim, 225 * 16, 180 * 16);
+}
+
 void TF_Glass::FinishPicture() {
   QImage view(reinterpret_cast<uchar*>(picture_.Pixels.data()), picture_.W, picture_.H,
               picture_.W * 4, QImage::Format_RGB32);
-  QPainter p(&view);
-  const int w = lens_.W, h = lens_.H;
-  p.setPen(QPen(QColor::fromRgb(kLensRimLight), 2));
-  p.drawArc(QRect(0, 0, w + 1, h + 1), 45 * 16, 180 * 16);
-  p.setPen(QPen(QColor::fromRgb(kLensRimDark), 2));
-  p.drawArc(QRect(-1, -1, w + 1, h + 1), 225 * 16, 180 * 16);
-  p.end();
+  DrawLensRim(view, lens_);
   I_Glass->update();
 }
 

@@ -13,6 +13,9 @@
 
 namespace orvik {
 
+// The lens's rim over its picture: light on the upper left, dark on the lower right.
+void DrawLensRim(QImage& picture, const Lens& lens);
+
 class TF_Glass : public QWidget {
   Q_OBJECT
  public:

@@ -76,6 +76,20 @@ TEST(Lens, ZoomCopyEnlargesEachPixelAndClipsBothSides) {
   EXPECT_EQ(clip.At(0, 0), 0xFF000000u) << "source column -1 does not exist";
   EXPECT_EQ(clip.At(1, 0), expected(0, 0));
   EXPECT_EQ(clip.At(3, 3), expected(1, 1));
+  // Started part-way into an enlarged pixel, at zoom 2 and 3.
+  LensPicture part;
+  part.Resize(5, 1);
+  ZoomCopy(part, -1, 0, 2, src, 0, 0, 10, 1);
+  EXPECT_EQ(part.At(0, 0), expected(0, 0));
+  EXPECT_EQ(part.At(1, 0), expected(1, 0));
+  EXPECT_EQ(part.At(2, 0), expected(1, 0));
+  EXPECT_EQ(part.At(3, 0), expected(2, 0));
+  EXPECT_EQ(part.At(4, 0), expected(2, 0));
+  ZoomCopy(part, -2, 0, 3, src, 0, 1, 10, 1);
+  EXPECT_EQ(part.At(0, 0), expected(0, 1));
+  EXPECT_EQ(part.At(1, 0), expected(1, 1));
+  EXPECT_EQ(part.At(3, 0), expected(1, 1));
+  EXPECT_EQ(part.At(4, 0), expected(2, 1));
 }
 
 TEST(Lens, LayersComposeInOrderOverBlack) {
@@ -96,6 +110,15 @@ TEST(Lens, LayersComposeInOrderOverBlack) {
   EXPECT_EQ(picture.At(110, 10), 0xFF000000u) << "beyond the board: black";
   EXPECT_EQ(picture.At(150, 30), 0xFF00C800u) << "the pocket over the board";
   EXPECT_EQ(picture.At(10, 199), 0xFF000000u) << "below the board";
+  // A window over the whole enlarged part: only it shows.
+  ImageBuffer big;
+  ASSERT_TRUE(CreateBuffer(big, 300, 300));
+  FillRect(big, WholeOf(big), RGB(200, 0, 0));
+  ComposeLens(picture, lens, source,
+              {{{0, 0, 400, 300}, &board, {0, 0}}, {{300, 200, 300, 300}, &big, {0, 0}}});
+  for (const Point p : {Point{0, 0}, Point{199, 199}, Point{100, 30}}) {
+    EXPECT_EQ(picture.At(p.X, p.Y), 0xFFC80000u) << p.X << "," << p.Y;
+  }
 }
 
 }  // namespace

@@ -16,6 +16,24 @@ int32_t CeilMultiple(int32_t v, int m) {
   return FloorMultiple(v + m - 1, m);
 }
 
+inline uint32_t LensColour(const uint8_t* p) {
+  return kOpaque | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+}
+
+// One enlarged row: destination columns [c0, c1) of a copy whose column c shows source column
+// sx + c / M. Whole groups of M columns read their source pixel once.
+template <int M>
+void ExpandRow(uint32_t* out, const uint8_t* in, int32_t sx, int32_t c0, int32_t c1) {
+  int32_t c = c0;
+  for (; c < c1 && c % M != 0; ++c) *out++ = LensColour(in + static_cast<size_t>(sx + c / M) * 3);
+  const uint8_t* p = in + static_cast<size_t>(sx + c / M) * 3;
+  for (; c + M <= c1; c += M, p += 3) {
+    const uint32_t colour = LensColour(p);
+    for (int k = 0; k < M; ++k) *out++ = colour;
+  }
+  for (; c < c1; ++c) *out++ = LensColour(in + static_cast<size_t>(sx + c / M) * 3);
+}
+
 }  // namespace
 
 bool InsideLens(const Lens& lens, int32_t x, int32_t y) {
@@ -88,9 +106,17 @@ void ZoomCopy(LensPicture& dst, int32_t dx, int32_t dy, int m, const ImageBuffer
       continue;
     }
     const uint8_t* in = src.Bits + static_cast<size_t>(row) * src.Stride;
-    for (int32_t c = c0; c < c1; ++c) {
-      const uint8_t* p = in + static_cast<size_t>(sx + c / m) * 3;
-      out[c - c0] = kOpaque | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+    switch (m) {
+      case 2:
+        ExpandRow<2>(out, in, sx, c0, c1);
+        break;
+      case 3:
+        ExpandRow<3>(out, in, sx, c0, c1);
+        break;
+      default:
+        for (int32_t c = c0; c < c1; ++c) {
+          out[c - c0] = LensColour(in + static_cast<size_t>(sx + c / m) * 3);
+        }
     }
     lastSourceRow = row;
     expanded = out;
@@ -109,10 +135,16 @@ void ComposeLens(LensPicture& picture, const Lens& lens, const Rect& source,
   const int m = lens.Zoom;
   const Rect lensArea{0, 0, std::min(lens.W, picture.W), std::min(lens.H, picture.H)};
   FillBlock(picture, lensArea, 0);
-  for (const LensLayer& layer : layers) {
+  for (size_t i = 0; i < layers.size(); ++i) {
+    const LensLayer& layer = layers[i];
     if (layer.Source == nullptr) continue;
     const Rect part = Intersect(layer.Screen, source);
     if (part.IsEmpty()) continue;
+    // A part that one later picture hides whole (a pocket over the board) is not drawn.
+    const bool hidden = std::any_of(
+        layers.begin() + static_cast<std::ptrdiff_t>(i) + 1, layers.end(),
+        [&](const LensLayer& over) { return over.Source != nullptr && Inside(part, over.Screen); });
+    if (hidden) continue;
     const int32_t dx = (part.X - source.X) * m, dy = (part.Y - source.Y) * m;
     ZoomCopy(picture, dx, dy, m, *layer.Source, layer.SourceAt.X + part.X - layer.Screen.X,
              layer.SourceAt.Y + part.Y - layer.Screen.Y, std::min(part.W * m, lensArea.W - dx),
