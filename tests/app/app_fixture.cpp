@@ -106,7 +106,10 @@ QPoint FacePoint(const Game& g, int32_t i) {
   for (int32_t v = 0; v < p.RotH; ++v) {
     for (int32_t u = 0; u < p.RotW; ++u) {
       if (MaskIdAt(mask, p.RotX + u, p.RotY + v) != p.MaskId) continue;
-      if (HitTest(g.Model, g.View, p.Window, p.X + u, p.Y + v) == i) return {p.X + u, p.Y + v};
+      // Only where the window shows it: a piece may hang over the board's edge.
+      const int32_t x = p.X + u, y = p.Y + v;
+      if (x < 0 || y < 0 || x >= g.View.BoardW || y >= g.View.BoardH) continue;
+      if (HitTest(g.Model, g.View, p.Window, x, y) == i) return {x, y};
     }
   }
   return {-1, -1};

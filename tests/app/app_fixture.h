@@ -32,8 +32,8 @@ class ProgramFolder {
   std::string dir_;
 };
 
-// A point of piece i's face where a click finds it (no other piece over it there); (-1, -1)
-// when none shows.
+// A point of piece i's face on the board where a click finds it (no other piece over it there);
+// (-1, -1) when none shows.
 QPoint FacePoint(const Game& g, int32_t i);
 
 // Runs until done() holds or five seconds went by.
