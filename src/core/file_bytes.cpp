@@ -1,5 +1,9 @@
 #include "core/file_bytes.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,18 +12,33 @@
 #include <system_error>
 
 namespace orvik {
-namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-}  // namespace
+Result<FilePtr> OpenRegularFile(const std::string& path) {
+  // Opened without waiting, so that a pipe with no writer cannot block before it is refused.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return MakeError(ErrorCode::kOpenFailed, path + ": " + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool folder = S_ISDIR(st.st_mode);
+    ::close(fd);
+    return MakeError(ErrorCode::kOpenFailed,
+                     path + (folder ? ": is a folder, not a file" : ": is not a regular file"));
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  FilePtr f(::fdopen(fd, "rb"));
+  if (!f) {
+    const int error = errno;
+    ::close(fd);
+    return MakeError(ErrorCode::kOpenFailed, path + ": " + std::strerror(error));
+  }
+  return f;
+}
 
 Result<Bytes> ReadFileBytes(const std::string& path, int64_t maxBytes) {
-  FilePtr f(std::fopen(path.c_str(), "rb"));
-  if (!f) return MakeError(ErrorCode::kOpenFailed, path + ": " + std::strerror(errno));
+  auto opened = OpenRegularFile(path);
+  if (!opened) return opened.error();
+  FilePtr f = std::move(opened.value());
   if (std::fseek(f.get(), 0, SEEK_END) != 0) {
     return MakeError(ErrorCode::kReadFailed, path + ": cannot seek");
   }

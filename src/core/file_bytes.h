@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,6 +13,15 @@
 namespace orvik {
 
 using Bytes = std::vector<uint8_t>;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens a regular file for reading. A folder, pipe, socket or device is refused at once with a
+// message that says so: a pipe would otherwise keep the game waiting for ever.
+Result<FilePtr> OpenRegularFile(const std::string& path);
 
 // Files larger than maxBytes are refused rather than read.
 Result<Bytes> ReadFileBytes(const std::string& path, int64_t maxBytes = int64_t{1} << 31);

@@ -1,12 +1,14 @@
 #include "lang/language.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
+#include "core/file_bytes.h"
 #include "core/text.h"
 
 namespace orvik {
+
+// Far beyond any real language file; a bigger one is not read into memory.
+constexpr int64_t kMaxLanguageFileBytes = int64_t{16} << 20;
 namespace {
 
 constexpr const char* kSectionNames[kLangSectionCount] = {
@@ -103,16 +105,15 @@ LangList& CurrentLang() {
 }
 
 bool LoadLanguage(const std::string& path, std::string* message) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // A language file is a few kilobytes; anything that is not a plain file is not one.
+  auto bytes = ReadFileBytes(path, kMaxLanguageFileBytes);
+  if (!bytes) {
     if (message != nullptr) {
       *message = FormatLangText(GetLangText(LangSection::kOptions, "MS_CantFindLangFile"), {path});
     }
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  CurrentLang().Parse(text.str());
+  CurrentLang().Parse(std::string(bytes->begin(), bytes->end()));
   return true;
 }
 

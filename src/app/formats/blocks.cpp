@@ -23,8 +23,9 @@ void BlockScrambler::Apply(std::span<uint8_t> bytes) {
 Result<FileReader> FileReader::Open(const std::string& path) {
   FileReader r;
   r.path_ = path;
-  r.file_.reset(std::fopen(path.c_str(), "rb"));
-  if (!r.file_) return MakeError(ErrorCode::kOpenFailed, path + ": " + std::strerror(errno));
+  auto opened = OpenRegularFile(path);
+  if (!opened) return opened.error();
+  r.file_ = std::move(opened.value());
   if (std::fseek(r.file_.get(), 0, SEEK_END) != 0) {
     return MakeError(ErrorCode::kReadFailed, path + ": cannot seek");
   }

@@ -56,10 +56,7 @@ class FileReader {
   bool ReadI32(int32_t& v);
 
  private:
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, Closer> file_;
+  FilePtr file_;
   std::string path_;
   int64_t size_ = 0;
   int64_t pos_ = 0;
