@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-// jpeglib.h needs size_t and FILE declared first.
-#include <jerror.h>
+// jpeglib.h needs size_t and FILE declared first, and jerror.h its configuration.
+// clang-format off
 #include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
 
 namespace orvik {
 
@@ -25,13 +27,38 @@ namespace {
 constexpr long kMaxScans = 1000;
 // The decoder's own working memory (coefficient arrays of progressive files) is capped too.
 constexpr long kMaxDecoderMemory = 1536L * 1024 * 1024;
+// Pixels a JPEG's bytes can describe at most. Every 8 x 8 block costs at least a bit, so no
+// encoder goes beyond 512 pixels a byte; photographs give under 20 and a plain white page 255.
+// A header that claims more describes data the file does not have.
+constexpr int64_t kMaxPixelsPerByte = 4096;
 
 struct ErrorManager {
   jpeg_error_mgr Base;
   std::jmp_buf Jump;
   bool Truncated;
+  bool DataLost;  // the decoder skipped or invented image data
   char Message[JMSG_LENGTH_MAX];
+  char Lost[JMSG_LENGTH_MAX];
 };
+
+// Warnings after which the picture is not what the file meant: data cut off, skipped to the
+// next marker, or filled in. Others (bytes between markers, which many cameras write, an
+// unknown colour transform or ICC profile) leave the image data whole.
+bool LosesData(int code) {
+  switch (code) {
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+#if JPEG_LIB_VERSION >= 70 || defined(C_ARITH_CODING_SUPPORTED) || defined(D_ARITH_CODING_SUPPORTED)
+    case JWRN_ARITH_BAD_CODE:  // declared only where arithmetic coding is built in
+#endif
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_BOGUS_PROGRESSION:
+      return true;
+    default:
+      return false;
+  }
+}
 
 [[noreturn]] void OnError(j_common_ptr cinfo) {
   auto* mgr = reinterpret_cast<ErrorManager*>(cinfo->err);
@@ -41,6 +68,10 @@ struct ErrorManager {
 
 void OnMessage(j_common_ptr cinfo, int level) {
   auto* mgr = reinterpret_cast<ErrorManager*>(cinfo->err);
+  if (level < 0 && LosesData(cinfo->err->msg_code) && !mgr->DataLost) {
+    mgr->DataLost = true;
+    cinfo->err->format_message(cinfo, mgr->Lost);
+  }
   // Premature end of data is only a warning to libjpeg (it pads the picture with grey); a
   // picture cut short is an error here. A file that lacks only its end marker is whole.
   if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) {
@@ -88,6 +119,13 @@ bool RunDecode(DecodeJob& job, std::span<const uint8_t> data) {
   jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
   jpeg_read_header(&cinfo, TRUE);
   cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
+  const int64_t pixels = int64_t{cinfo.image_width} * cinfo.image_height;
+  if (pixels > static_cast<int64_t>(data.size()) * kMaxPixelsPerByte) {
+    std::snprintf(job.Errors.Message, sizeof job.Errors.Message,
+                  "a %u x %u picture cannot come from %zu bytes; the file is damaged",
+                  cinfo.image_width, cinfo.image_height, data.size());
+    return false;
+  }
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
   if (!BufferSizeAllowed(cinfo.image_width, cinfo.image_height)) {
@@ -162,7 +200,9 @@ Result<ImageBuffer> DecodeJpeg(std::span<const uint8_t> data) {
   job.Errors.Base.error_exit = OnError;
   job.Errors.Base.emit_message = OnMessage;
   job.Errors.Truncated = false;
+  job.Errors.DataLost = false;
   job.Errors.Message[0] = '\0';
+  job.Errors.Lost[0] = '\0';
   jpeg_create_decompress(&job.Info);
   job.Progress.progress_monitor = OnProgress;
   job.Info.progress = &job.Progress;
@@ -170,6 +210,10 @@ Result<ImageBuffer> DecodeJpeg(std::span<const uint8_t> data) {
   jpeg_destroy_decompress(&job.Info);
   if (ok && job.Errors.Truncated) {
     return MakeError(ErrorCode::kTruncated, "JPEG: premature end of data");
+  }
+  if (ok && job.Errors.DataLost) {
+    return MakeError(ErrorCode::kBadFormat,
+                     std::string("JPEG: the picture's data is damaged (") + job.Errors.Lost + ")");
   }
   if (!ok) return MakeError(job.FailCode, std::string("JPEG: ") + job.Errors.Message);
   return std::move(job.Image);

@@ -111,5 +111,59 @@ TEST(Jpeg, BrokenFilesGiveErrors) {
   EXPECT_TRUE(test::SamePixels(*noEnd, *DecodeJpeg(baseline)));
 }
 
+// Where the first scan's image data starts: after the SOS marker's segment.
+size_t ScanDataOffset(const std::vector<uint8_t>& f) {
+  for (size_t i = 2; i + 3 < f.size(); ++i) {
+    if (f[i] == 0xFF && f[i + 1] == 0xDA) return i + 2 + (size_t{f[i + 2]} << 8 | f[i + 3]);
+  }
+  return 0;
+}
+
+TEST(Jpeg, PicturesThatLostDataAreRefusedHarmlessOddsAreNot) {
+  const ImageBuffer src = test::MakeNoise(64, 48, 3);
+  const std::vector<uint8_t> whole = EncodeJpeg(src, {80, false, false});
+  const size_t data = ScanDataOffset(whole);
+  ASSERT_GT(data, 0u);
+  const size_t dataEnd = whole.size() - 2;  // before the end marker
+  // Two thirds of the image data gone, the end marker kept.
+  std::vector<uint8_t> shortData(whole.begin(), whole.begin() + static_cast<long>(data));
+  shortData.insert(shortData.end(), whole.begin() + static_cast<long>(data),
+                   whole.begin() + static_cast<long>(data + (dataEnd - data) / 3));
+  shortData.insert(shortData.end(), {0xFF, 0xD9});
+  // A restart marker in the middle of data that has no restarts.
+  std::vector<uint8_t> markerInside = whole;
+  markerInside.insert(markerInside.begin() + static_cast<long>((data + dataEnd) / 2), {0xFF, 0xD0});
+  // A header that claims 16000 x 16000 for a few hundred bytes.
+  std::vector<uint8_t> claimsHuge = whole;
+  const size_t sof = FrameSizeOffset(claimsHuge);
+  ASSERT_GT(sof, 0u);
+  for (size_t i : {sof, sof + 2}) {
+    claimsHuge[i] = 16000 >> 8;
+    claimsHuge[i + 1] = 16000 & 0xFF;
+  }
+  struct Case {
+    const char* Name;
+    std::vector<uint8_t> File;
+    const char* Says;
+  };
+  const Case refused[] = {
+      {"data stops early, end marker kept", shortData, "damaged"},
+      {"a marker inside the data", markerInside, "damaged"},
+      {"claims 16000 x 16000", claimsHuge, "cannot come from"},
+  };
+  for (const Case& c : refused) {
+    auto img = DecodeJpeg(c.File);
+    ASSERT_FALSE(img.ok()) << c.Name;
+    EXPECT_NE(img.error().Message.find(c.Says), std::string::npos)
+        << c.Name << ": " << img.error().Message;
+  }
+  // Bytes between two markers, which many cameras write, lose nothing.
+  std::vector<uint8_t> extraBytes = whole;
+  extraBytes.insert(extraBytes.begin() + static_cast<long>(sof - 5), {0x00, 0x00, 0x00});
+  auto extra = DecodeJpeg(extraBytes);
+  ASSERT_TRUE(extra.ok()) << extra.error().Message;
+  EXPECT_TRUE(test::SamePixels(*extra, *DecodeJpeg(whole)));
+}
+
 }  // namespace
 }  // namespace orvik
