@@ -174,10 +174,7 @@ int Run(int argc, char** argv) {
   s.ImageW = picture->Width;
   s.ImageH = picture->Height;
   ChooseGrid(s, s.ImageW, s.ImageH);
-  if (!GridAcceptable(s)) {
-    return Fail("the grid has " + std::to_string(s.TotalTileNum) +
-                " pieces; a game needs 1 to 32767");
-  }
+  if (!GridAcceptable(s)) return Fail(GridProblem(s, s.ImageW, s.ImageH));
   RandomGenerator rng(static_cast<uint32_t>(seed));
   if (seed < 0) rng.Randomize();
   s.GameSeed = static_cast<int32_t>(rng.State());

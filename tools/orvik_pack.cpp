@@ -133,6 +133,9 @@ int Run(int argc, char** argv) {
   if (options.InfoLines.empty()) {
     options.InfoLines.push_back(FileStem(picturePath));
   }
+  if (auto packable = CheckPackable(*picture, options); !packable) {
+    return Fail(picturePath + ": " + packable.error().Message);
+  }
   const Bytes file = PackJigsaw(*picture, options);
   auto written = WriteFileBytes(outPath, file);
   if (!written) return Fail(written.error().Message);

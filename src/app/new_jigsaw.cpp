@@ -37,6 +37,7 @@ Status PackPictureAsJigsaw(const std::string& picturePath, const std::string& ta
   options.InfoLines.push_back(FileStem(picturePath));
   options.MaxW = maxW;
   options.MaxH = maxH;
+  if (auto packable = CheckPackable(*picture, options); !packable) return packable;
   // Never half a jigsaw where the browser would list it.
   return ReplaceFileBytes(target, PackJigsaw(*picture, options));
 }

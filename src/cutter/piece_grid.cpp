@@ -22,6 +22,34 @@ void ChooseGrid(JigsawState& s, int32_t w, int32_t h) {
   s.PicPY = 0;
 }
 
+int LargestLevelWithPieces(int32_t w, int32_t h, BorderKind border) {
+  for (int level = kLevelCount - 1; level >= 0; --level) {
+    JigsawState s;
+    s.Level = level;
+    s.BorderStyle = border;
+    ChooseGrid(s, w, h);
+    if (s.TotalTileNum > 0) return level;
+  }
+  return -1;
+}
+
+std::string GridProblem(const JigsawState& s, int32_t w, int32_t h) {
+  const std::string size = std::to_string(w) + " x " + std::to_string(h);
+  if (s.TotalTileNum <= 0) {
+    const int largest = LargestLevelWithPieces(w, h, s.BorderStyle);
+    std::string text =
+        "the picture (" + size + ") is smaller than one piece at level " + std::to_string(s.Level);
+    if (largest < 0) return text + "; no piece size fits it";
+    return text + "; levels 0 to " + std::to_string(largest) + " fit";
+  }
+  if (s.TotalTileNum > kMaxPieces) {
+    return "the picture (" + size + ") gives " + std::to_string(s.TotalTileNum) +
+           " pieces at level " + std::to_string(s.Level) + "; a game takes at most " +
+           std::to_string(kMaxPieces) + " (a higher level has larger pieces)";
+  }
+  return {};
+}
+
 void SetCutArea(JigsawState& s) {
   s.JigsL = s.BorderStyle == BorderKind::kFrame ? kBorderWidth : 0;
   s.JigsT = s.JigsL;

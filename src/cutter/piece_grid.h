@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/jigsaw_state.h"
@@ -61,6 +62,14 @@ inline int32_t SnapToleranceFor(int32_t margin) {
 // Sets the piece sizes and the grid for a picture of w x h pixels from state.Level and
 // state.BorderStyle. A picture too small for one row or column gives 0 tiles that way.
 void ChooseGrid(JigsawState& state, int32_t w, int32_t h);
+
+// The largest level (piece size) at which a picture of w x h gives at least one piece, or -1
+// when not even the smallest pieces fit.
+int LargestLevelWithPieces(int32_t w, int32_t h, BorderKind border);
+
+// Why a grid cannot be played, in words a user understands ("" when it can): a picture
+// smaller than one piece names the levels that would work.
+std::string GridProblem(const JigsawState& state, int32_t w, int32_t h);
 
 // A grid the game can be started with: at least one piece and fewer than 32768.
 inline bool GridAcceptable(const JigsawState& state) {

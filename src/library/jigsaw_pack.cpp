@@ -1,6 +1,7 @@
 #include "library/jigsaw_pack.h"
 
 #include "app/formats/jigsaw_file.h"
+#include "cutter/piece_grid.h"
 #include "image/bmp_codec.h"
 #include "image/jpeg_codec.h"
 #include "library/thumbnails.h"
@@ -16,6 +17,17 @@ ImageBuffer ScaleToFit(const ImageBuffer& picture, int32_t maxW, int32_t maxH) {
     ScaleBilinear(out, picture);
   }
   return out;
+}
+
+Status CheckPackable(const ImageBuffer& picture, const PackOptions& options) {
+  // The size it is packed at, as PackJigsaw scales it.
+  const Size packed = FitSize({picture.Width, picture.Height}, {options.MaxW, options.MaxH});
+  if (LargestLevelWithPieces(packed.W, packed.H, BorderKind::kNone) >= 0) return Ok{};
+  return MakeError(ErrorCode::kBadFormat,
+                   "a " + std::to_string(packed.W) + " x " + std::to_string(packed.H) +
+                       " picture is too small for a jigsaw: not one piece fits even at the "
+                       "smallest piece size (" +
+                       std::to_string(PieceSizeTable[0].TileS) + " pixels)");
 }
 
 Bytes PackJigsaw(const ImageBuffer& picture, const PackOptions& options) {

@@ -26,4 +26,8 @@ ImageBuffer ScaleToFit(const ImageBuffer& picture, int32_t maxW, int32_t maxH);
 
 Bytes PackJigsaw(const ImageBuffer& picture, const PackOptions& options);
 
+// A jigsaw nobody could play is not made: the picture, as packed, must give at least one piece
+// at the smallest piece size.
+Status CheckPackable(const ImageBuffer& picture, const PackOptions& options);
+
 }  // namespace orvik

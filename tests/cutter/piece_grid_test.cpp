@@ -68,6 +68,30 @@ TEST(ChooseGrid, PiecesCountWithAndWithoutBorder) {
   EXPECT_FALSE(GridAcceptable(s));
 }
 
+TEST(ChooseGrid, APictureTooSmallForItsLevelIsToldWhichLevelsFit) {
+  struct Case {
+    int Level, W, H, Border;
+    int Largest;          // the largest level that gives a piece, -1 for none
+    const char* Problem;  // part of the words, "" when the grid can be played
+  };
+  const Case cases[] = {
+      {6, 400, 300, 0, 13, ""},
+      {6, 30000, 20, 0, 0, "(30000 x 20) is smaller than one piece at level 6; levels 0 to 0 fit"},
+      {6, 1, 1, 0, -1, "(1 x 1) is smaller than one piece at level 6; no piece size fits it"},
+      {13, 100, 100, 0, 12, "levels 0 to 12 fit"},
+      {0, 50, 50, 1, -1, "no piece size fits it"},  // the frame leaves 10 x 10
+      {0, 4000, 3600, 0, 13, "gives 36000 pieces at level 0; a game takes at most 32767"},
+  };
+  for (const Case& c : cases) {
+    const JigsawState s = Grid(c.Level, c.W, c.H, c.Border);
+    EXPECT_EQ(LargestLevelWithPieces(c.W, c.H, static_cast<BorderKind>(c.Border)), c.Largest)
+        << c.W << "x" << c.H;
+    const std::string problem = GridProblem(s, c.W, c.H);
+    EXPECT_EQ(problem.empty(), std::string(c.Problem).empty()) << problem;
+    EXPECT_NE(problem.find(c.Problem), std::string::npos) << problem;
+  }
+}
+
 TEST(LayOutCells, CellsTileTheCutAreaWithoutBorder) {
   const JigsawState s = Grid(7, 400, 300, 0);
   EXPECT_EQ(s.JigsL, 0);

@@ -46,6 +46,10 @@ TEST(OrvikPack, RefusesBadInputWithStatusTwo) {
         dir + "/p.bmp " + dir + "/no/such/folder/x.ast"}) {
     EXPECT_EQ(test::RunTool(ORVIK_PACK_PATH, args).Status, 2) << args;
   }
+  // A jigsaw nobody could play is not written: not one piece fits in 19 x 40.
+  ASSERT_TRUE(WriteFileBytes(dir + "/thin.bmp", EncodeBmp24(test::MakeGradient(19, 40))));
+  EXPECT_EQ(test::RunTool(ORVIK_PACK_PATH, dir + "/thin.bmp " + dir + "/thin.ast").Status, 2);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/thin.ast"));
   std::filesystem::remove_all(dir);
 }
 
