@@ -272,8 +272,10 @@ TEST(Language, EnglishFileHoldsEveryKey) {
   for (const auto& [section, keys] : named) {
     for (const std::string& key : keys) wanted.push_back({section, key});
   }
-  for (const auto& [section, key] : wanted) {
-    const auto s = static_cast<LangSection>(section);
+  // Named, not a structured binding: clang 14 cannot capture one in the lambda below.
+  for (const std::pair<int, std::string>& entry : wanted) {
+    const auto s = static_cast<LangSection>(entry.first);
+    const std::string& key = entry.second;
     const bool present =
         std::any_of(english.Entries().begin(), english.Entries().end(),
                     [&](const LangEntry& e) { return e.Section == s && e.Key == key; });
