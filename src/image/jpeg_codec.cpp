@@ -62,7 +62,15 @@ bool LosesData(int code) {
 
 [[noreturn]] void OnError(j_common_ptr cinfo) {
   auto* mgr = reinterpret_cast<ErrorManager*>(cinfo->err);
-  cinfo->err->format_message(cinfo, mgr->Message);
+  if (cinfo->err->msg_code == JERR_NO_BACKING_STORE && cinfo->is_decompressor) {
+    // The library's words ("Backing store not supported") mean it ran out of the memory allowed.
+    const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    std::snprintf(mgr->Message, sizeof mgr->Message,
+                  "a %u x %u progressive picture needs more memory to decode than the game allows",
+                  d->image_width, d->image_height);
+  } else {
+    cinfo->err->format_message(cinfo, mgr->Message);
+  }
   std::longjmp(mgr->Jump, 1);
 }
 

@@ -157,6 +157,25 @@ TEST(Jpeg, PicturesThatLostDataAreRefusedHarmlessOddsAreNot) {
     EXPECT_NE(img.error().Message.find(c.Says), std::string::npos)
         << c.Name << ": " << img.error().Message;
   }
+  // A progressive picture too large for the decoder's memory says so in plain words; padded,
+  // so that its size alone does not give it away.
+  const std::vector<uint8_t> progressive = EncodeJpeg(src, {80, true, false});
+  std::vector<uint8_t> bigProgressive = progressive;
+  const size_t psof = FrameSizeOffset(bigProgressive);
+  ASSERT_GT(psof, 0u);
+  for (size_t i : {psof, psof + 2}) {
+    bigProgressive[i] = 18000 >> 8;
+    bigProgressive[i + 1] = 18000 & 0xFF;
+  }
+  // Full-size colour (the first component sampled 1 x 1, as the others): its coefficients
+  // need twice the picture's 972 MB, which the decoder refuses before any image memory.
+  ASSERT_EQ(bigProgressive[psof + 4], 3);
+  bigProgressive[psof + 6] = 0x11;
+  bigProgressive.resize(bigProgressive.size() + 200000, 0);
+  auto big = DecodeJpeg(bigProgressive);
+  ASSERT_FALSE(big.ok());
+  EXPECT_EQ(big.error().Message.find("Backing store"), std::string::npos) << big.error().Message;
+  EXPECT_NE(big.error().Message.find("18000 x 18000"), std::string::npos) << big.error().Message;
   // Bytes between two markers, which many cameras write, lose nothing.
   std::vector<uint8_t> extraBytes = whole;
   extraBytes.insert(extraBytes.begin() + static_cast<long>(sof - 5), {0x00, 0x00, 0x00});
