@@ -3,6 +3,7 @@
 #include "app/formats/game_save.h"
 #include "app/formats/jigsaw_file.h"
 #include "board/groups.h"
+#include "board/memory_need.h"
 #include "core/file_names.h"
 #include "cutter/cutter.h"
 
@@ -70,6 +71,9 @@ Result<OpenedGame> CutJigsaw(const std::string& path, const JigsawState& selecti
   const Size board = boardSize(s.ImageW, s.ImageH);
   game.View.BoardW = board.W;
   game.View.BoardH = board.H;
+  if (auto problem = MemoryProblem(s, board.W, board.H, GameMemoryBudget()); !problem.empty()) {
+    return MakeError(ErrorCode::kTooLarge, path + ": " + problem);
+  }
   host.ProgressStep();
   host.ProgressStep();  // the thumbnail window takes the picture when the game starts
   s.GameSeed = static_cast<int32_t>(rng.State());
@@ -120,6 +124,10 @@ Result<OpenedGame> LoadSavedGame(const std::string& path, const SavedGameHeader&
   const Size board = boardSize(header.State.ImageW, header.State.ImageH);
   game.View.BoardW = board.W;
   game.View.BoardH = board.H;
+  if (auto problem = MemoryProblem(header.State, board.W, board.H, GameMemoryBudget());
+      !problem.empty()) {
+    return MakeError(ErrorCode::kTooLarge, path + ": " + problem);
+  }
   host.ProgressStep();
   if (!PrepareRotations(game, host)) return OutOfMemory(path);
   host.ProgressStep();

@@ -90,7 +90,7 @@ TEST(Game, ANewGameKeepsTheColoursOfThisRunASavedGameBringsItsOwn) {
   EXPECT_EQ(g.View.WindowColor[0], RGB(40, 60, 80)) << "the colour saved with the game";
 }
 
-TEST(Game, AFileThatCannotBeReadLeavesTheGameInPlay) {
+TEST(Game, AnUnreadableFileOrAGameTooLargeLeavesTheGameInPlay) {
   ProgramFolder folder;
   folder.WriteSavedGame("Good");
   folder.WriteJigsaw("Broken");
@@ -110,6 +110,17 @@ TEST(Game, AFileThatCannotBeReadLeavesTheGameInPlay) {
   EXPECT_EQ(s.P->Names().sSolve, folder.Jigsaws() + "Good.sv1");
   EXPECT_FALSE(s.P->Progress().Showing());
   EXPECT_TRUE(s.P->Main().isEnabled()) << "the progress window gave the windows back";
+  // A game larger than one game may take is refused before it is built, and says why.
+  setenv("ORVIK_MEMORY_BUDGET_MB", "1", 1);
+  folder.WriteJigsaw("Large", 640, 480);
+  MessageAnswers tooLarge;
+  EXPECT_FALSE(s.OpenJigsaw("Large"));
+  unsetenv("ORVIK_MEMORY_BUDGET_MB");
+  ASSERT_EQ(tooLarge.Texts.size(), 1u);
+  EXPECT_NE(tooLarge.Texts[0].find("640 x 480 picture"), std::string::npos) << tooLarge.Texts[0];
+  EXPECT_NE(tooLarge.Texts[0].find("needs about"), std::string::npos);
+  EXPECT_EQ(s.P->GameInPlay().Model.Pieces, before);
+  EXPECT_FALSE(s.P->Progress().Showing());
 }
 
 TEST(Game, PlayingThroughTheWindowMovesPiecesAndMarksTheGame) {
