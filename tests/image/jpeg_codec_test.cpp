@@ -63,20 +63,24 @@ size_t FrameSizeOffset(const std::vector<uint8_t>& f) {
   return 0;
 }
 
+// The file with its frame header claiming another size.
+std::vector<uint8_t> WithFrameSize(std::vector<uint8_t> f, int w, int h) {
+  const size_t sof = FrameSizeOffset(f);
+  EXPECT_GT(sof, 0u);
+  f[sof] = static_cast<uint8_t>(h >> 8);
+  f[sof + 1] = static_cast<uint8_t>(h);
+  f[sof + 2] = static_cast<uint8_t>(w >> 8);
+  f[sof + 3] = static_cast<uint8_t>(w);
+  return f;
+}
+
 TEST(Jpeg, BrokenFilesGiveErrors) {
   const ImageBuffer src = test::MakeNoise(40, 32, 8);
   const std::vector<uint8_t> baseline = EncodeJpeg(src, {80, false, false});
   const std::vector<uint8_t> progressive = EncodeJpeg(src, {80, true, false});
   const size_t sof = FrameSizeOffset(baseline);
   ASSERT_GT(sof, 0u);
-  auto withSize = [&](int h, int w) {
-    std::vector<uint8_t> f = baseline;
-    f[sof] = static_cast<uint8_t>(h >> 8);
-    f[sof + 1] = static_cast<uint8_t>(h);
-    f[sof + 2] = static_cast<uint8_t>(w >> 8);
-    f[sof + 3] = static_cast<uint8_t>(w);
-    return f;
-  };
+  auto withSize = [&](int h, int w) { return WithFrameSize(baseline, w, h); };
   auto cut = [](const std::vector<uint8_t>& f, size_t keep) {
     return std::vector<uint8_t>(f.begin(), f.begin() + static_cast<long>(keep));
   };
@@ -134,13 +138,8 @@ TEST(Jpeg, PicturesThatLostDataAreRefusedHarmlessOddsAreNot) {
   std::vector<uint8_t> markerInside = whole;
   markerInside.insert(markerInside.begin() + static_cast<long>((data + dataEnd) / 2), {0xFF, 0xD0});
   // A header that claims 16000 x 16000 for a few hundred bytes.
-  std::vector<uint8_t> claimsHuge = whole;
-  const size_t sof = FrameSizeOffset(claimsHuge);
-  ASSERT_GT(sof, 0u);
-  for (size_t i : {sof, sof + 2}) {
-    claimsHuge[i] = 16000 >> 8;
-    claimsHuge[i + 1] = 16000 & 0xFF;
-  }
+  const std::vector<uint8_t> claimsHuge = WithFrameSize(whole, 16000, 16000);
+  const size_t sof = FrameSizeOffset(whole);
   struct Case {
     const char* Name;
     std::vector<uint8_t> File;
@@ -160,13 +159,8 @@ TEST(Jpeg, PicturesThatLostDataAreRefusedHarmlessOddsAreNot) {
   // A progressive picture too large for the decoder's memory says so in plain words; padded,
   // so that its size alone does not give it away.
   const std::vector<uint8_t> progressive = EncodeJpeg(src, {80, true, false});
-  std::vector<uint8_t> bigProgressive = progressive;
+  std::vector<uint8_t> bigProgressive = WithFrameSize(progressive, 18000, 18000);
   const size_t psof = FrameSizeOffset(bigProgressive);
-  ASSERT_GT(psof, 0u);
-  for (size_t i : {psof, psof + 2}) {
-    bigProgressive[i] = 18000 >> 8;
-    bigProgressive[i + 1] = 18000 & 0xFF;
-  }
   // Full-size colour (the first component sampled 1 x 1, as the others): its coefficients
   // need twice the picture's 972 MB, which the decoder refuses before any image memory.
   ASSERT_EQ(bigProgressive[psof + 4], 3);
