@@ -54,13 +54,16 @@ Result<OpenedGame> CutJigsaw(const std::string& path, const JigsawState& selecti
   JigsawState& s = game.Model.State;
   s = selection;
   CopyFromBitmap(g.Preview, ViewOf(preview));
-  auto content = ReadJigsawContent(path, s.DataOffset, s.ImageW, s.ImageH);
+  // A picture fitted to the screen is decoded no larger than needed for that.
+  const bool fit = s.FitToScreen == 1 && (s.FitW != s.ImageW || s.FitH != s.ImageH);
+  auto content = ReadJigsawContent(path, s.DataOffset, s.ImageW, s.ImageH,
+                                   fit ? Size{s.FitW, s.FitH} : Size{});
   if (!content) return content.error();
   g.InfoLines = std::move(content->InfoLines);
   g.SourcePicture = std::move(content->Picture);
   host.ProgressStep();
   // Fitted to the screen when the user asked for it and the picture is larger.
-  if (s.FitToScreen == 1 && (s.FitW != s.ImageW || s.FitH != s.ImageH)) {
+  if (fit) {
     ImageBuffer fitted;
     if (!CreateBuffer(fitted, s.FitW, s.FitH)) return OutOfMemory(path);
     ScaleBilinear(fitted, g.SourcePicture);

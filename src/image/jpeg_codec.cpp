@@ -113,6 +113,8 @@ void CmykToBgr(const uint8_t* in, uint8_t* out, int32_t width, bool inverted) {
 
 // Everything that must survive a longjmp lives outside the function that calls setjmp.
 struct DecodeJob {
+  Size AtLeast;  // 0 x 0: the whole size
+  Size Full;
   jpeg_decompress_struct Info;
   ErrorManager Errors;
   jpeg_progress_mgr Progress;
@@ -136,7 +138,21 @@ bool RunDecode(DecodeJob& job, std::span<const uint8_t> data) {
   }
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
-  if (!BufferSizeAllowed(cinfo.image_width, cinfo.image_height)) {
+  job.Full = {static_cast<int32_t>(cinfo.image_width), static_cast<int32_t>(cinfo.image_height)};
+  if (job.AtLeast.W > 0 && job.AtLeast.H > 0) {
+    // The smallest of 1/8, 1/4, 1/2 that still covers the size it will be shown at.
+    for (unsigned denom : {8u, 4u, 2u}) {
+      const int64_t w = (int64_t{cinfo.image_width} + denom - 1) / denom;
+      const int64_t h = (int64_t{cinfo.image_height} + denom - 1) / denom;
+      if (w >= job.AtLeast.W && h >= job.AtLeast.H) {
+        cinfo.scale_num = 1;
+        cinfo.scale_denom = denom;
+        break;
+      }
+    }
+  }
+  jpeg_calc_output_dimensions(&cinfo);
+  if (!BufferSizeAllowed(cinfo.output_width, cinfo.output_height)) {
     job.FailCode = ErrorCode::kTooLarge;
     std::snprintf(job.Errors.Message, sizeof job.Errors.Message, "picture too large");
     return false;
@@ -202,8 +218,13 @@ std::vector<uint8_t> EncodeJpeg(const ImageBuffer& image, const JpegOptions& opt
 }
 
 Result<ImageBuffer> DecodeJpeg(std::span<const uint8_t> data) {
+  return DecodeJpegAtLeast(data, {}, nullptr);
+}
+
+Result<ImageBuffer> DecodeJpegAtLeast(std::span<const uint8_t> data, Size atLeast, Size* fullSize) {
   if (data.size() < 4) return MakeError(ErrorCode::kTruncated, "JPEG: file too short");
   DecodeJob job;
+  job.AtLeast = atLeast;
   job.Info.err = jpeg_std_error(&job.Errors.Base);
   job.Errors.Base.error_exit = OnError;
   job.Errors.Base.emit_message = OnMessage;
@@ -224,6 +245,7 @@ Result<ImageBuffer> DecodeJpeg(std::span<const uint8_t> data) {
                      std::string("JPEG: the picture's data is damaged (") + job.Errors.Lost + ")");
   }
   if (!ok) return MakeError(job.FailCode, std::string("JPEG: ") + job.Errors.Message);
+  if (fullSize != nullptr) *fullSize = job.Full;
   return std::move(job.Image);
 }
 

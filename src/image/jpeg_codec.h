@@ -18,6 +18,12 @@ bool IsJfifFile(std::span<const uint8_t> data);
 // Corrupt, truncated or oversized data gives an error.
 Result<ImageBuffer> DecodeJpeg(std::span<const uint8_t> data);
 
+// The same, decoded at a half, a quarter or an eighth of its size when the picture will be
+// shown at atLeast or smaller: the library's scaled decoding takes much less memory and time,
+// and averages where a later scaling would skip. The result is never smaller than atLeast
+// (nor larger than the picture); fullSize receives the picture's own size.
+Result<ImageBuffer> DecodeJpegAtLeast(std::span<const uint8_t> data, Size atLeast, Size* fullSize);
+
 struct JpegOptions {
   int Quality = 90;
   bool Progressive = false;

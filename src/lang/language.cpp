@@ -113,7 +113,7 @@ bool LoadLanguage(const std::string& path, std::string* message) {
     }
     return false;
   }
-  CurrentLang().Parse(std::string(bytes->begin(), bytes->end()));
+  CurrentLang().Parse(std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
   return true;
 }
 

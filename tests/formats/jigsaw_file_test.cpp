@@ -136,6 +136,12 @@ TEST(JigsawFile, HeaderPreviewAndContentReadBack) {
     EXPECT_LE(test::MaxChannelDiff(c->Picture, picture), jpeg ? 12 : 0);
     EXPECT_FALSE(ReadJigsawContent(path, h->DataOffset, 161, 120).ok())
         << "a picture of another size than the header's";
+    // Shown at 40 x 30 or larger: a JPEG decodes at a quarter, a BMP whole; the header is
+    // checked against the picture's own size either way.
+    auto small = ReadJigsawContent(path, h->DataOffset, 160, 120, {40, 30});
+    ASSERT_TRUE(small.ok()) << small.error().Message;
+    EXPECT_EQ(small->Picture.Width, jpeg ? 40 : 160);
+    EXPECT_FALSE(ReadJigsawContent(path, h->DataOffset, 161, 120, {40, 30}).ok());
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "support/test_images.h"
@@ -176,6 +177,39 @@ TEST(Jpeg, PicturesThatLostDataAreRefusedHarmlessOddsAreNot) {
   auto extra = DecodeJpeg(extraBytes);
   ASSERT_TRUE(extra.ok()) << extra.error().Message;
   EXPECT_TRUE(test::SamePixels(*extra, *DecodeJpeg(whole)));
+}
+
+TEST(Jpeg, DecodesSmallerWhenShownSmallerAndAveragesWhatItLeavesOut) {
+  const ImageBuffer src = test::MakeGradient(64, 48);
+  const std::vector<uint8_t> file = EncodeJpeg(src, {95, false, false});
+  struct Case {
+    Size AtLeast, Got;
+  };
+  for (const Case& c : {Case{{16, 12}, {16, 12}}, Case{{17, 12}, {32, 24}}, Case{{8, 6}, {8, 6}},
+                        Case{{5, 40}, {64, 48}}, Case{{60, 10}, {64, 48}}, Case{{}, {64, 48}}}) {
+    Size full;
+    auto img = DecodeJpegAtLeast(file, c.AtLeast, &full);
+    ASSERT_TRUE(img.ok()) << img.error().Message;
+    EXPECT_EQ((Size{img->Width, img->Height}), c.Got) << c.AtLeast.W << "x" << c.AtLeast.H;
+    EXPECT_EQ(full, (Size{64, 48}));
+  }
+  // A quarter-size decode is close to averaging each 4 x 4 block of the whole picture.
+  auto whole = DecodeJpeg(file);
+  auto quarter = DecodeJpegAtLeast(file, {16, 12}, nullptr);
+  ASSERT_TRUE(whole.ok() && quarter.ok());
+  int64_t diff = 0;
+  for (int32_t y = 0; y < 12; ++y) {
+    for (int32_t x = 0; x < 16; ++x) {
+      for (int ch = 0; ch < 3; ++ch) {
+        int sum = 0;
+        for (int v = 0; v < 4; ++v) {
+          for (int u = 0; u < 4; ++u) sum += PixelPtr(*whole, x * 4 + u, y * 4 + v)[ch];
+        }
+        diff += std::abs(sum / 16 - PixelPtr(*quarter, x, y)[ch]);
+      }
+    }
+  }
+  EXPECT_LT(diff / (16 * 12 * 3), 4) << "mean difference per channel";
 }
 
 }  // namespace

@@ -14,9 +14,11 @@ Error Invalid(const std::string& path, const std::string& why) {
   return MakeError(ErrorCode::kBadFormat, path + ": not a valid jigsaw (" + why + ")");
 }
 
-Result<ImageBuffer> DecodePicture(std::span<const uint8_t> data) {
-  if (IsJfifFile(data)) return DecodeJpeg(data);
-  return DecodeBmp(data);
+// showAtLeast: a JPEG may be decoded smaller, down to this size; full: the picture's own size.
+Result<ImageBuffer> DecodePicture(std::span<const uint8_t> data, Size showAtLeast, Size& full) {
+  auto picture = IsJfifFile(data) ? DecodeJpegAtLeast(data, showAtLeast, &full) : DecodeBmp(data);
+  if (picture && !IsJfifFile(data)) full = {picture->Width, picture->Height};
+  return picture;
 }
 
 }  // namespace
@@ -57,7 +59,7 @@ void ApplyJigsawHeader(const JigsawHeader& h, int32_t areaW, int32_t areaH, Jigs
 }
 
 Result<JigsawContent> ReadJigsawContent(const std::string& path, int32_t dataOffset, int32_t width,
-                                        int32_t height) {
+                                        int32_t height, Size showAtLeast) {
   auto reader = FileReader::Open(path);
   if (!reader) return reader.error();
   if (!reader->Seek(dataOffset)) return Invalid(path, "the data offset lies outside the file");
@@ -67,9 +69,10 @@ Result<JigsawContent> ReadJigsawContent(const std::string& path, int32_t dataOff
   if (!picture) return picture.error();
   JigsawContent c;
   c.InfoLines = SplitTextLines(info->Data);
-  auto decoded = DecodePicture(picture->Data);
+  Size full;
+  auto decoded = DecodePicture(picture->Data, showAtLeast, full);
   if (!decoded) return decoded.error();
-  if (decoded->Width != width || decoded->Height != height) {
+  if (full.W != width || full.H != height) {
     return Invalid(path, "the picture's size differs from its header");
   }
   c.Picture = std::move(decoded.value());

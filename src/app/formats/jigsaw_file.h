@@ -44,9 +44,10 @@ struct JigsawContent {
 };
 
 // The info text and the picture, read from dataOffset on. The picture must have the size the
-// header announced (the game was set up for that size).
+// header announced (the game was set up for that size). With showAtLeast, a JPEG picture may
+// come back decoded at a half, a quarter or an eighth of that size, never below showAtLeast.
 Result<JigsawContent> ReadJigsawContent(const std::string& path, int32_t dataOffset, int32_t width,
-                                        int32_t height);
+                                        int32_t height, Size showAtLeast = {});
 
 struct JigsawFileParts {
   int32_t Width = 0;
