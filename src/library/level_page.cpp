@@ -305,6 +305,16 @@ bool LevelPage::UpdatePieceCount() {
     allowed = s.TotalTileNum < kMaxPieces + 1;
   }
   SetPieceCountCaption(s.TotalTileNum);
+  if (records_.SelectionKind == SelectedFile::kJigsaw && s.TotalTileNum <= 0) {
+    // Not one piece of this size: say which sizes would give some.
+    const int largest = s.FitToScreen ? LargestLevelWithPieces(s.FitW, s.FitH, s.BorderStyle)
+                                      : LargestLevelWithPieces(s.ImageW, s.ImageH, s.BorderStyle);
+    const std::string text =
+        largest < 0 ? GetLangText(LangSection::kLoadSaveForm, "L_NoPieceFits")
+                    : FormatLangText(GetLangText(LangSection::kLoadSaveForm, "L_TooSmall"),
+                                     {std::to_string(largest + 1)});
+    GB_PieceSize->setTitle(QString::fromStdString(text));
+  }
   DrawSamplePiece();
   return allowed;
 }

@@ -241,6 +241,24 @@ TEST(Browser, AJigsawAfterASavedGameGetsTheUsersLastChoices) {
   EXPECT_EQ(Part<QPushButton>(*b, "B_Ok")->text(), "Next >");
 }
 
+TEST(Browser, APictureTooSmallForThePieceSizeSaysWhichSizesFit) {
+  BrowserFolder folder;
+  folder.WriteJigsaw("tiny.ast", 60, 40);
+  auto b = folder.Open(BrowserModes::kOpen);
+  ASSERT_EQ(b->Records.SelectionKind, SelectedFile::kJigsaw);
+  Part<QTabWidget>(*b, "PC_Pages")->setCurrentIndex(2);
+  const LevelPage& page = *Part<LevelPage>(*b, "TS_Level");
+  Part<QSlider>(page, "SB_PieceSize")->setValue(13);
+  EXPECT_EQ(b->Records.BrowserSelection.TotalTileNum, 0);
+  // Pieces of 40 pixels and less fit its 40 rows: the six smallest sizes.
+  EXPECT_EQ(Part<QGroupBox>(page, "GB_PieceSize")->title(),
+            "Too small for pieces this size: the 6 smallest sizes fit");
+  EXPECT_FALSE(Part<QPushButton>(*b, "B_Ok")->isEnabled());
+  Part<QSlider>(page, "SB_PieceSize")->setValue(5);
+  EXPECT_EQ(Part<QGroupBox>(page, "GB_PieceSize")->title(), "1 pieces");
+  EXPECT_TRUE(Part<QPushButton>(*b, "B_Ok")->isEnabled());
+}
+
 TEST(Browser, EveryChoiceGoesIntoBothRecordsAndTheCountFollows) {
   BrowserFolder folder;
   folder.WriteJigsaw("small.ast", 400, 300);
