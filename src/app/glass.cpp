@@ -141,12 +141,6 @@ bool MagnifyingGlass::MapScreenPoint(QPoint& screen) const {
   return true;
 }
 
-bool MagnifyingGlass::LensShowsRect(const QRect& screen) const {
-  if (!Shown()) return false;
-  const QPoint o = F_Glass->LensOrigin();
-  return !Intersect(LensSource(F_Glass->LensState(), {o.x(), o.y()}), ToRect(screen)).IsEmpty();
-}
-
 QRect MagnifyingGlass::LensPartShowing(const QRect& screen) const {
   const Lens& lens = F_Glass->LensState();
   const QPoint o = F_Glass->LensOrigin();

@@ -36,8 +36,6 @@ class MagnifyingGlass : public QObject {
   bool MapThroughGlass(int w, int32_t& x, int32_t& y);
   // A screen point under the lens becomes the screen point the lens shows there.
   bool MapScreenPoint(QPoint& screen) const;
-  // Whether the lens shows part of this screen rectangle.
-  bool LensShowsRect(const QRect& screen) const;
 
   // What lies under a lens point: a window (0..5, 6 for the thumbnail) and the point in it.
   enum class Event { kDown, kMove, kUp };

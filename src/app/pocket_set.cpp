@@ -41,9 +41,6 @@ PocketSet::PocketSet(const Skin& skin, Game& game, BoardHost& host, TF_Main& mai
       }
     };
     pocket->OnSpace = [this] { KeySpace(game_, host_, true); };
-    pocket->OnHelpKey = [this] {
-      if (OnHelpKey) OnHelpKey();
-    };
     pocket->OnFrameReleased = [this] { host_.RefreshGlass(); };
     connect(pocket->Action("MI_ContextBkg"), &QAction::triggered, this, [this, k] {
       if (OnChooseBackground) OnChooseBackground(k + 2);
@@ -287,7 +284,6 @@ std::array<PocketRecord, kPocketCount> PocketSet::Records() const {
 void PocketSet::Restore(const std::array<PocketRecord, kPocketCount>& records) {
   const Size board{game_.View.BoardW, game_.View.BoardH};
   for (int k = 0; k < kPocketCount; ++k) {
-    ResetPocket(k);
     const PocketRecord& r = records[k];
     TF_Pocket& p = *pockets_[k];
     p.SetBoardSize(board);

@@ -58,7 +58,7 @@ class PocketSet : public QObject {
   bool TransferDragged(int home, int x, int y, bool outside);
 
   std::array<PocketRecord, kPocketCount> Records() const;
-  // A saved game's pockets; the board is laid out already.
+  // A saved game's pockets, after every pocket was reset; the board is laid out already.
   void Restore(const std::array<PocketRecord, kPocketCount>& records);
   // The board changed size: the pockets' pictures follow it.
   void BoardResized();
@@ -68,7 +68,6 @@ class PocketSet : public QObject {
   std::function<void(int window)> OnChooseBackground;
   // Before a pocket command: a selection on the board is cleared.
   std::function<void()> OnCommand;
-  std::function<void()> OnHelpKey;
   // A pocket was activated (the glass goes back on top).
   std::function<void()> OnActivated;
 

@@ -26,14 +26,12 @@ class TF_Pocket : public ToolWindow {
 
   // The board the pocket's picture has: the scroll box never grows beyond it.
   void SetBoardSize(Size board);
-  Size BoardSize() const { return board_; }
   // The window fits a scroll box of w x h (at most the board) at its place.
   void FitPocket(int32_t w, int32_t h);
   // The window takes these bounds; the scroll box what the borders leave.
   void PlacePocket(const Rect& bounds);
   // How far the scroll box can scroll (the pieces' extent).
   void SetRange(Size range);
-  Size Range() const { return range_; }
   // The part of the picture the scroll box shows: scroll positions and client size.
   Rect View() const;
   // The screen position of the picture's origin.

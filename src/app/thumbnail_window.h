@@ -24,7 +24,6 @@ class TF_Small : public ToolWindow {
   const ImageBuffer& Prepared() const { return prepared_; }
   // The picture's size in the window.
   Size PictureSize() const;
-  Size SourceSize() const { return source_; }
 
  protected:
   Rect DragBounds(FrameZone zone, const Rect& window, const FrameDrag& drag) override;

@@ -31,7 +31,6 @@ class ToolWindow : public QWidget {
   QLabel& CloseButton() { return *I_Close; }
   Rect Bounds() const;
   void SetBounds(const Rect& r);
-  FrameZone Zone() const { return zone_; }
   // The frame's pictures in the active or inactive look, as the magnifying glass reads them.
   enum FramePicture { kCaptionPicture, kBottomPicture, kLeftPicture, kRightPicture };
   const std::array<ImageBuffer, 4>& FramePictures(bool active) const {

@@ -12,10 +12,9 @@
 namespace orvik {
 namespace {
 
-int64_t BufferBytes(int64_t w, int64_t h, int bytesPerPixel = 3) {
+int64_t BufferBytes(int64_t w, int64_t h) {
   if (w <= 0 || h <= 0) return 0;
-  // Rows padded to four bytes, as the buffers keep them.
-  return ((w * bytesPerPixel + 3) / 4 * 4) * h;
+  return int64_t{StrideFor(static_cast<int32_t>(w))} * h;
 }
 
 std::string Megabytes(int64_t bytes) {

@@ -16,8 +16,9 @@ Error Invalid(const std::string& path, const std::string& why) {
 
 // showAtLeast: a JPEG may be decoded smaller, down to this size; full: the picture's own size.
 Result<ImageBuffer> DecodePicture(std::span<const uint8_t> data, Size showAtLeast, Size& full) {
-  auto picture = IsJfifFile(data) ? DecodeJpegAtLeast(data, showAtLeast, &full) : DecodeBmp(data);
-  if (picture && !IsJfifFile(data)) full = {picture->Width, picture->Height};
+  if (IsJfifFile(data)) return DecodeJpegAtLeast(data, showAtLeast, &full);
+  auto picture = DecodeBmp(data);
+  if (picture) full = {picture->Width, picture->Height};
   return picture;
 }
 

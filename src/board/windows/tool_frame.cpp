@@ -50,105 +50,90 @@ FrameZone ZoneAt(int32_t x, int32_t y, int32_t w, int32_t h) {
   return FrameZone::kNone;
 }
 
-Rect DragPocketFrame(FrameZone zone, const Rect& window, const FrameDrag& d, Size board) {
+namespace {
+
+// What a drag on a zone asks of the window's content: a new width and a new height (none
+// where the zone does not drive that side, or the pointer has not moved the way it reads), and
+// the edges that stay.
+struct ZoneDrag {
+  std::optional<int32_t> W;
+  std::optional<int32_t> H;
+  bool KeepRight = false;
+  bool KeepBottom = false;
+};
+
+ZoneDrag ReadZoneDrag(FrameZone zone, const Rect& window, const FrameDrag& d) {
   const int32_t cw = window.W - kToolExtraW, ch = window.H - kToolExtraH;
   const bool xMoved = d.At.X != d.Last.X;
   const bool yMoved = d.At.Y != d.Last.Y;
   const bool moved = xMoved || yMoved;
+  // The left and top edges move with the window, so they go by the press point; the right and
+  // bottom ones by the previous point.
   const int32_t fromPressW = cw + d.Press.X - d.At.X, fromLastW = cw + d.At.X - d.Last.X;
   const int32_t fromPressH = ch + d.Press.Y - d.At.Y, fromLastH = ch + d.At.Y - d.Last.Y;
-  int32_t w = cw, h = ch;
-  bool keepRight = false, keepBottom = false;
+  ZoneDrag z;
   switch (zone) {
     case FrameZone::kNone:
-      return window.Moved(d.At.X - d.Press.X, d.At.Y - d.Press.Y);
+      break;
     case FrameZone::kLeft:
-      w = fromPressW;
-      keepRight = true;
+      z.W = fromPressW;
+      z.KeepRight = true;
       break;
     case FrameZone::kRight:
-      if (xMoved) w = fromLastW;
+      if (xMoved) z.W = fromLastW;
       break;
     case FrameZone::kTop:
-      h = fromPressH;
-      keepBottom = true;
+      z.H = fromPressH;
+      z.KeepBottom = true;
       break;
     case FrameZone::kBottom:
-      if (yMoved) h = fromLastH;
+      if (yMoved) z.H = fromLastH;
       break;
     case FrameZone::kTopLeft:
-      if (moved) w = fromPressW, h = fromPressH;
-      keepRight = keepBottom = true;
+      if (moved) z.W = fromPressW, z.H = fromPressH;
+      z.KeepRight = z.KeepBottom = true;
       break;
     case FrameZone::kTopRight:
-      if (moved) w = fromLastW, h = fromPressH;
-      keepBottom = true;
+      if (moved) z.W = fromLastW, z.H = fromPressH;
+      z.KeepBottom = true;
       break;
     case FrameZone::kBottomLeft:
-      if (moved) w = fromPressW, h = fromLastH;
-      keepRight = true;
+      if (moved) z.W = fromPressW, z.H = fromLastH;
+      z.KeepRight = true;
       break;
     case FrameZone::kBottomRight:
-      if (moved) w = fromLastW, h = fromLastH;
+      if (moved) z.W = fromLastW, z.H = fromLastH;
       break;
   }
-  w = Limit(w, kPocketMinView, board.W);
-  h = Limit(h, kPocketMinView, board.H);
-  return Resized(window, w, h, keepRight, keepBottom);
+  return z;
+}
+
+}  // namespace
+
+Rect DragPocketFrame(FrameZone zone, const Rect& window, const FrameDrag& d, Size board) {
+  if (zone == FrameZone::kNone) return window.Moved(d.At.X - d.Press.X, d.At.Y - d.Press.Y);
+  const ZoneDrag z = ReadZoneDrag(zone, window, d);
+  const int32_t w = Limit(z.W.value_or(window.W - kToolExtraW), kPocketMinView, board.W);
+  const int32_t h = Limit(z.H.value_or(window.H - kToolExtraH), kPocketMinView, board.H);
+  return Resized(window, w, h, z.KeepRight, z.KeepBottom);
 }
 
 Rect DragThumbnailFrame(FrameZone zone, const Rect& window, const FrameDrag& d, Size picture) {
-  const int32_t cw = window.W - kToolExtraW, ch = window.H - kToolExtraH;
-  const bool xMoved = d.At.X != d.Last.X;
-  const bool yMoved = d.At.Y != d.Last.Y;
-  const bool moved = xMoved || yMoved;
+  if (zone == FrameZone::kNone) return window.Moved(d.At.X - d.Press.X, d.At.Y - d.Press.Y);
+  const ZoneDrag z = ReadZoneDrag(zone, window, d);
   const int32_t pw = std::max(picture.W, 1), ph = std::max(picture.H, 1);
-  std::optional<int32_t> width, height;
-  bool keepRight = false, keepBottom = false;
-  switch (zone) {
-    case FrameZone::kNone:
-      return window.Moved(d.At.X - d.Press.X, d.At.Y - d.Press.Y);
-    case FrameZone::kLeft:
-      width = cw + d.Press.X - d.At.X;
-      keepRight = true;
-      break;
-    case FrameZone::kBottomLeft:
-      if (moved) width = cw + d.Press.X - d.At.X;
-      keepRight = true;
-      break;
-    case FrameZone::kRight:
-      if (xMoved) width = cw + d.At.X - d.Last.X;
-      break;
-    case FrameZone::kBottomRight:
-      if (moved) width = cw + d.At.X - d.Last.X;
-      break;
-    case FrameZone::kTop:
-      height = ch + d.Press.Y - d.At.Y;
-      keepBottom = true;
-      break;
-    case FrameZone::kBottom:
-      if (yMoved) height = ch + d.At.Y - d.Last.Y;
-      break;
-    case FrameZone::kTopLeft:
-      if (moved) width = cw + d.Press.X - d.At.X;
-      keepRight = keepBottom = true;
-      break;
-    case FrameZone::kTopRight:
-      if (moved) width = cw + d.At.X - d.Last.X;
-      keepBottom = true;
-      break;
-  }
-  int32_t w = cw, h = ch;
-  if (width) {
-    w = Limit(*width, kThumbMin, pw / 2);
+  // One side drives, the width where the zone has one; the other keeps the proportions.
+  int32_t w = 0, h = 0;
+  if (z.W) {
+    w = Limit(*z.W, kThumbMin, pw / 2);
     h = static_cast<int32_t>(int64_t{ph} * w / pw);
-  } else if (height) {
-    h = Limit(*height, kThumbMin, ph / 2);
+  } else if (z.H) {
+    h = Limit(*z.H, kThumbMin, ph / 2);
     w = static_cast<int32_t>(int64_t{pw} * h / ph);
   } else {
     return window;
   }
-  return Resized(window, w, h, keepRight, keepBottom);
+  return Resized(window, w, h, z.KeepRight, z.KeepBottom);
 }
 
 }  // namespace orvik
