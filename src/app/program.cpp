@@ -37,6 +37,7 @@
 #include "lang/language.h"
 #include "library/browser.h"
 #include "library/browser_rules.h"
+#include "library/download_window.h"
 
 namespace orvik {
 namespace fs = std::filesystem;
@@ -45,8 +46,7 @@ namespace {
 
 // The commands whose windows this program does not have yet: their menu items and buttons stay
 // off instead of doing nothing.
-constexpr const char* kNotYetAvailable[] = {"MI_FileDownload", "MI_Options", "MI_HelpCont",
-                                            "MI_HelpReport"};
+constexpr const char* kNotYetAvailable[] = {"MI_Options", "MI_HelpCont", "MI_HelpReport"};
 
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -107,6 +107,11 @@ void Program::CreateWindows() {
   glass_ = new MagnifyingGlass(skin, game_, *host_, *main_, *pockets_, *thumb_);
   host_->SetGlass(glass_);
   browser_ = new TF_DirViewOrvik(names_, game_.Flags, main_);
+  download_ = new TF_DownloadOrvik(names_, main_);
+  browser_->ShowDownload = [this] {
+    download_->exec();
+    return download_->FirstDownloaded;
+  };
   info_ = new TF_Info(main_);
   quickHelp_ = new TF_Help(skin, main_);
   progress_->SetWindowsToDisable([this] {
@@ -200,6 +205,7 @@ void Program::LoadSettings() {
   names_.HelpFile = LangHelpPath(names_.LanguageDir, "english");
   LoadLanguageNamed("english");
   if (FileExists(names_.SettingsFile)) settings_ = orvik::LoadSettings(names_.SettingsFile);
+  names_.MakerSite = settings_.MakerSite.empty() ? kMakerSite : settings_.MakerSite;
   NewGameDefaultsFromSettings(settings_, browser_->Records.NewGameDefaults);
   game_.Options.Emboss = settings_.Emboss;
   game_.Options.WoodColor = settings_.WoodColor;
@@ -269,6 +275,7 @@ void Program::ApplyLanguage() {
   }
   saveImageTitle_ = mainText("SD_SaveImage");
   browser_->ApplyLanguage();
+  download_->ApplyLanguage();
   info_->ApplyLanguage();
   pockets_->ApplyLanguage();
   thumb_->SetCaption(QString::fromStdString(GetLangText(LangSection::kThumbnail, "FormCaption")));
@@ -313,6 +320,9 @@ void Program::ConnectCommands() {
   on("MI_FileOpen", openCommand);
   bar.SetAction(ToolId::kOpen, openCommand);
   on("MI_FileNewFromPicture", [this] { NewJigsawFromPicture(); });
+  auto downloadCommand = [this] { DownloadCommand(); };
+  on("MI_FileDownload", downloadCommand);
+  bar.SetAction(ToolId::kDownload, downloadCommand);
   on("MI_FileSave", [this] { SaveCommand(); });
   bar.SetAction(ToolId::kSave, [this] { SaveCommand(); });
   on("MI_FileSaveAs", [this] {
@@ -574,6 +584,24 @@ bool Program::ReadSelection(const std::string& path) {
   names_.SavedJigName = header->JigName;
   CopyFromBitmap(browser_->PreviewBuffer, ViewOf(header->Preview));
   return true;
+}
+
+void Program::DownloadCommand() {
+  {
+    BusyScope busy(game_.Flags);
+    download_->exec();
+  }
+  const std::string& first = download_->FirstDownloaded;
+  if (first.empty()) return;
+  const std::string jigsaw = WithoutExtension(first) + names_.JigExt;
+  if (!FileExists(jigsaw)) return;
+  if (ShowMessageBox(main_, GetLangText(LangSection::kDownload, "Q_OpenFirstJigsaw"),
+                     MsgIcon::kQuestion, MsgButtons::kYesNo) != MsgResult::kYes) {
+    return;
+  }
+  BusyScope busy(game_.Flags);
+  ClearSelectionIfAny();
+  OpenFile(jigsaw, false);
 }
 
 void Program::OpenFile(const std::string& requested, bool direct) {

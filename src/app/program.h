@@ -23,6 +23,7 @@ namespace orvik {
 
 class TF_Main;
 class TF_DirViewOrvik;
+class TF_DownloadOrvik;
 class TF_Info;
 class TF_Help;
 class TF_Progress;
@@ -65,6 +66,9 @@ class Program : public QObject {
   // The one entry for opening a jigsaw or a saved game (direct: a saved game opens without the
   // browser).
   void OpenFile(const std::string& path, bool direct);
+  // The main window's download command: the download window, then the offer to open the
+  // first jigsaw it fetched.
+  void DownloadCommand();
   void SaveCommand();
   // True when the user chose a file and the game was saved there.
   bool SaveAsCommand();
@@ -102,6 +106,7 @@ class Program : public QObject {
   const std::vector<std::string>& RecentFiles() const { return recent_; }
   TF_Main& Main() { return *main_; }
   TF_DirViewOrvik& Browser() { return *browser_; }
+  TF_DownloadOrvik& Download() { return *download_; }
   TF_Info& Info() { return *info_; }
   TF_Help& QuickHelp() { return *quickHelp_; }
   TF_Progress& Progress() { return *progress_; }
@@ -161,6 +166,7 @@ class Program : public QObject {
   TF_AboutOrvikKesu* splash_ = nullptr;
   TF_Main* main_ = nullptr;
   TF_DirViewOrvik* browser_ = nullptr;
+  TF_DownloadOrvik* download_ = nullptr;
   TF_Info* info_ = nullptr;
   TF_Help* quickHelp_ = nullptr;
   TF_Progress* progress_ = nullptr;

@@ -7,7 +7,7 @@
 namespace orvik {
 
 inline constexpr const char* kProductTitle = "Orvik Jigsaw Kesu";
-// Jigsaws are listed on this site; it is fixed by the program, not by the user.
+// The site jigsaws are downloaded from, unless the settings file names another.
 inline constexpr const char* kMakerSite = "http://jigsaws.orvik-kesu.example/";
 
 struct FileNames {

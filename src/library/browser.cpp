@@ -135,7 +135,7 @@ TF_DirViewOrvik::TF_DirViewOrvik(const FileNames& names, const ProgramFlags& fla
   B_Cancel = Named(new QPushButton(ButtonGlyph(Glyph::kCancel), QString(), this), "B_Cancel");
   B_Extra = Named(new QPushButton(ButtonGlyph(Glyph::kDownload), QString(), this), "B_Extra");
   B_Help = Named(new QPushButton(ButtonGlyph(Glyph::kHelp), QString(), this), "B_Help");
-  // The download and help windows come later; a button that does nothing is not shown.
+  // The help window comes later; a button that does nothing is not shown.
   B_Extra->hide();
   B_Help->hide();
 
@@ -153,6 +153,7 @@ TF_DirViewOrvik::TF_DirViewOrvik(const FileNames& names, const ProgramFlags& fla
 
   connect(B_Ok, &QPushButton::clicked, this, &TF_DirViewOrvik::OkClicked);
   connect(B_Cancel, &QPushButton::clicked, this, &TF_DirViewOrvik::reject);
+  connect(B_Extra, &QPushButton::clicked, this, &TF_DirViewOrvik::ExtraClicked);
   connect(PC_Pages, &QTabWidget::currentChanged, this, &TF_DirViewOrvik::PageChanged);
   connect(T_AddItem, &QTimer::timeout, this, &TF_DirViewOrvik::ThumbnailTick);
   connect(TS_Level, &LevelPage::OkAllowed, B_Ok, &QPushButton::setEnabled);
@@ -291,6 +292,8 @@ void TF_DirViewOrvik::Activate() {
   }
   SetOkCaption();
   RefreshAutoSaveThumb();
+  B_Extra->setVisible(open && ShowDownload);
+  LayOut();
 
   if (open) {
     setWindowTitle(QLangText("Cap_Load"));
@@ -533,6 +536,20 @@ bool TF_DirViewOrvik::eventFilter(QObject* watched, QEvent* event) {
   }
   if (!enter && key != Qt::Key_Delete) ItemChosen(list);
   return false;
+}
+
+void TF_DirViewOrvik::ExtraClicked() {
+  if (!ShowDownload) return;
+  const std::string first = ShowDownload();
+  if (first.empty()) return;
+  const std::string jigsaw = WithoutExtension(first) + names_.JigExt;
+  if (!FileExists(jigsaw)) return;
+  // The list is filled anew with the fetched jigsaw chosen, as if it had been preselected.
+  PC_Pages->setCurrentIndex(0);
+  SelectedPath = jigsaw;
+  FillLists();
+  E_FileName->setText(QString::fromStdString(BaseName(jigsaw)));
+  B_Ok->setEnabled(ShowSelection());
 }
 
 void TF_DirViewOrvik::OkClicked() {

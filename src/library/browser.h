@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ class TF_DirViewOrvik : public QDialog {
   QSize FitArea;
   // The jigsaw name stored in the selected saved game.
   std::string SavedJigName;
+
+  // Shows the download window and gives the first jigsaw it fetched ("" when none); the
+  // extra-jigsaws button is shown in open mode when it is set.
+  std::function<std::string()> ShowDownload;
 
   BrowserRecords Records;
   ImageBuffer PreviewBuffer;  // the selected file's preview at its natural size
@@ -91,6 +96,7 @@ class TF_DirViewOrvik : public QDialog {
   QPixmap PreviewPixmap() const;
   void RefreshAutoSaveThumb();
   void ConfigureList(QListWidget* list);
+  void ExtraClicked();
 
   QTabWidget* PC_Pages;
   QWidget* TS_Jigs;

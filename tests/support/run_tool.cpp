@@ -6,9 +6,9 @@
 
 namespace orvik::test {
 
-RunResult RunTool(const std::string& tool, const std::string& args) {
+RunResult RunTool(const std::string& tool, const std::string& args, bool withErrors) {
   RunResult r;
-  const std::string command = tool + " " + args + " 2>/dev/null";
+  const std::string command = tool + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return r;
   char buf[4096];

@@ -10,6 +10,7 @@ struct RunResult {
   std::string Out;  // what it wrote to standard output
 };
 
-RunResult RunTool(const std::string& tool, const std::string& args);
+// With errors, what the tool writes to its error output comes into Out as well.
+RunResult RunTool(const std::string& tool, const std::string& args, bool withErrors = false);
 
 }  // namespace orvik::test

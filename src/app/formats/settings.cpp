@@ -61,6 +61,11 @@ Settings ReadSettings(const SettingsLines& f) {
   }
   s.Lang = f.ReadString("Lang", "Lang", "", d.Lang);
   s.QuickHelp = f.ReadBool("Lang", "QuickHelp", "", d.QuickHelp);
+  std::string site = f.ReadString(kSiteSection, kMakerSiteKey, "", "");
+  if (site.rfind("http://", 0) == 0 || site.rfind("https://", 0) == 0) {
+    if (site.back() != '/') site += '/';
+    s.MakerSite = std::move(site);
+  }
   return s;
 }
 

@@ -14,6 +14,12 @@ namespace orvik {
 
 inline constexpr int kMaxRecentFiles = 4;
 
+// The site jigsaws are downloaded from: "[Site]" with the subsection line "<MakerSite> URL".
+// The game only reads it (a site set up by hand, or by the site tool, may move); without it
+// the built-in address is used.
+inline constexpr char kSiteSection[] = "Site";
+inline constexpr char kMakerSiteKey[] = "MakerSite";
+
 struct Settings {
   // The user's last new-game choices (Main/DefJigP).
   uint8_t Rotate = 0;
@@ -33,6 +39,7 @@ struct Settings {
   std::vector<std::string> RecentFiles;  // most recent first, at most four
   std::string Lang = "english";
   bool QuickHelp = true;
+  std::string MakerSite;  // an http:// or https:// address ending in "/"; empty: the built-in one
 
   bool operator==(const Settings&) const = default;
 };

@@ -1,0 +1,209 @@
+#include "library/unpack.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "app/formats/jigsaw_file.h"
+#include "core/text.h"
+
+namespace orvik {
+namespace fs = std::filesystem;
+namespace {
+
+// The RAR library's error numbers, which the messages keep.
+constexpr int kBadData = 12;
+constexpr int kBadArchive = 13;
+constexpr int kOpenFailed = 15;
+constexpr int kCreateFailed = 16;
+constexpr int kWriteFailed = 19;
+
+std::string OpenError(int code) {
+  return "RAROpenArchive error - " + std::to_string(code);
+}
+std::string ProcessError(int code) {
+  return "RARProcessFile error - " + std::to_string(code);
+}
+constexpr char kHeaderBroken[] = "RARReadHeader error - File header broken";
+
+struct ArchiveCloser {
+  void operator()(archive* a) const { archive_read_free(a); }
+};
+
+// The unpacked files wait in a folder of their own beside the jigsaws, removed at the end
+// whatever happened.
+class Staging {
+ public:
+  explicit Staging(const fs::path& folder) {
+    std::string pattern = (folder / ".unpack-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~Staging() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  Staging(const Staging&) = delete;
+  Staging& operator=(const Staging&) = delete;
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+bool IsJigsawName(const std::string& relative) {
+  const std::string lower = LowerAscii(relative);
+  return lower.size() > 4 && lower.compare(lower.size() - 4, 4, kJigExt) == 0;
+}
+
+// A jigsaw is taken only when the game could open it: its header, text and whole picture.
+bool OpensAsJigsaw(const std::string& path) {
+  auto header = ReadJigsawHeader(path);
+  if (!header) return false;
+  auto content = ReadJigsawContent(path, header->DataOffset, header->Width, header->Height);
+  return static_cast<bool>(content);
+}
+
+// Copies the entry's data into a new file; 0 or the RAR error number.
+int WriteEntry(archive* a, const fs::path& path, int64_t& budget) {
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return kCreateFailed;
+  int result = 0;
+  char buffer[1 << 16];
+  for (;;) {
+    const la_ssize_t n = archive_read_data(a, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      result = kBadData;
+      break;
+    }
+    budget -= n;
+    if (budget < 0) {
+      result = kWriteFailed;
+      break;
+    }
+    for (la_ssize_t done = 0; done < n;) {
+      const ssize_t w = write(fd, buffer + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        result = kWriteFailed;
+        break;
+      }
+      done += w;
+    }
+    if (result != 0) break;
+  }
+  if (close(fd) != 0 && result == 0) result = kWriteFailed;
+  return result;
+}
+
+}  // namespace
+
+std::string SafeRelativePath(std::string_view stored) {
+  std::string path(stored);
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  if (path.empty() || path.front() == '/') return {};
+  if (path.size() >= 2 && path[1] == ':') return {};  // a drive letter
+  std::string out;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string_view part = std::string_view(path).substr(start, end - start);
+    if (part == "..") return {};
+    if (!part.empty() && part != ".") {
+      if (!out.empty()) out += '/';
+      out += part;
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+UnpackResult UnpackArchive(const std::string& archivePath, const std::string& folderPath,
+                           int64_t maxBytes) {
+  UnpackResult result;
+  std::error_code ec;
+  const fs::path folder = fs::weakly_canonical(fs::path(folderPath), ec);
+  if (ec || !folder.is_absolute() || !fs::is_directory(folder, ec)) {
+    result.Message = ProcessError(kCreateFailed);
+    return result;
+  }
+  std::unique_ptr<archive, ArchiveCloser> a(archive_read_new());
+  archive_read_support_format_rar(a.get());
+  archive_read_support_format_rar5(a.get());
+  if (archive_read_open_filename(a.get(), archivePath.c_str(), 1 << 16) != ARCHIVE_OK) {
+    result.Message = OpenError(fs::exists(archivePath, ec) ? kBadArchive : kOpenFailed);
+    return result;
+  }
+  Staging staging(folder);
+  if (staging.Path().empty()) {
+    result.Message = ProcessError(kCreateFailed);
+    return result;
+  }
+  std::vector<std::string> files;
+  int64_t budget = maxBytes;
+  for (bool first = true;; first = false) {
+    archive_entry* entry = nullptr;
+    const int r = archive_read_next_header(a.get(), &entry);
+    if (r == ARCHIVE_EOF) break;
+    if (r < ARCHIVE_WARN) {
+      // Not a RAR archive at all reads as a failed open, as the RAR library reports it.
+      result.Message = first && archive_format(a.get()) == 0 ? OpenError(kBadArchive)
+                                                             : std::string(kHeaderBroken);
+      return result;
+    }
+    const char* stored = archive_entry_pathname_utf8(entry);
+    if (stored == nullptr) stored = archive_entry_pathname(entry);
+    const std::string relative = stored != nullptr ? SafeRelativePath(stored) : std::string();
+    const mode_t type = archive_entry_filetype(entry);
+    if (relative.empty() || archive_entry_hardlink(entry) != nullptr ||
+        (type != AE_IFREG && type != AE_IFDIR)) {
+      result.Message = ProcessError(kCreateFailed);
+      return result;
+    }
+    const fs::path target = staging.Path() / relative;
+    if (type == AE_IFDIR) {
+      fs::create_directories(target, ec);
+      if (ec) {
+        result.Message = ProcessError(kCreateFailed);
+        return result;
+      }
+      continue;
+    }
+    if (const int error = WriteEntry(a.get(), target, budget); error != 0) {
+      result.Message = ProcessError(error);
+      return result;
+    }
+    if (std::find(files.begin(), files.end(), relative) == files.end()) files.push_back(relative);
+  }
+  for (const std::string& relative : files) {
+    if (IsJigsawName(relative) && !OpensAsJigsaw((staging.Path() / relative).string())) {
+      result.Message = ProcessError(kBadData);
+      return result;
+    }
+  }
+  for (const std::string& relative : files) {
+    const fs::path target = folder / relative;
+    fs::create_directories(target.parent_path(), ec);
+    fs::rename(staging.Path() / relative, target, ec);
+    if (ec) {
+      result.Message = ProcessError(kCreateFailed);
+      continue;
+    }
+    result.Accepted.push_back(target.string());
+  }
+  return result;
+}
+
+}  // namespace orvik

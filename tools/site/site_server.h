@@ -1,0 +1,67 @@
+// A small HTTP/1.0 server on 127.0.0.1 for the jigsaw site: serves a folder's files, so that a
+// user can try the download on one machine, and lets tests answer paths themselves (error
+// pages, a server that never answers, a body cut short).
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace orvik::site {
+
+struct Answer {
+  enum class Kind {
+    kWhole,     // the status, the headers and the whole body
+    kCutShort,  // announces the whole body, sends half of it and closes
+    kSilent,    // accepts the request and never answers until the server stops
+  };
+  Kind How = Kind::kWhole;
+  int Status = 200;
+  std::string ContentType = "application/octet-stream";
+  std::string Body;
+};
+
+// An answer for the request's path (as sent, "%20" and all), or none to serve the folder.
+using Handler = std::function<std::optional<Answer>(const std::string& path)>;
+
+class Server {
+ public:
+  explicit Server(std::string folder, Handler handler = {});
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Listens on 127.0.0.1 at the port (0: one the system picks); false when it cannot.
+  bool Start(int port = 0);
+  int Port() const { return port_; }
+  std::string Address() const;  // "http://127.0.0.1:PORT/"
+  void Stop();
+  // Every request's header as received, in order.
+  std::vector<std::string> Requests() const;
+
+ private:
+  void AcceptLoop();
+  void Serve(int fd);
+  Answer FolderAnswer(const std::string& path) const;
+
+  std::string folder_;
+  Handler handler_;
+  int listen_ = -1;
+  int wake_[2] = {-1, -1};  // written by Stop: every waiting thread returns
+  int port_ = 0;
+  std::thread acceptor_;
+  mutable std::mutex mutex_;
+  std::vector<std::thread> workers_;
+  std::vector<std::string> requests_;
+};
+
+// "%20" and friends decoded; an empty string when the path climbs out with "..".
+std::string DecodePath(const std::string& path);
+
+// The page a site shows for a status: an HTML page whose title begins with the code.
+std::string ErrorPage(int status);
+
+}  // namespace orvik::site
