@@ -1,7 +1,7 @@
 // orvik-site: builds the jigsaw site that the download window fetches from, and serves it.
 //
 //   orvik-site build LIST SITE_DIR
-//   orvik-site serve SITE_DIR [--port N] [--ini ORVIK_INI]
+//   orvik-site serve SITE_DIR [--port N] [--ini ORVIK_INI] [--rate KB]
 //
 // LIST has one jigsaw a line, "name|photograph|title|author and licence" ('#' starts a
 // comment). build packs each photograph into a jigsaw file (at most 1600 x 1200), wraps it in
@@ -11,7 +11,8 @@
 //
 // serve answers GET requests for the folder's files on 127.0.0.1 (the port the system picks
 // unless given), prints the site's address and, with --ini, writes it into the game's settings
-// file as the site to download from. It serves until it is stopped.
+// file as the site to download from. --rate sends at about KB kilobytes a second, to watch a
+// download on one machine. It serves until it is stopped.
 #include <signal.h>
 
 #include <cerrno>
@@ -107,9 +108,10 @@ int Build(const std::string& listPath, const std::string& siteDir) {
 
 volatile sig_atomic_t g_stop = 0;
 
-int Serve(const std::string& siteDir, int port, const std::string& ini) {
+int Serve(const std::string& siteDir, int port, const std::string& ini, int rate) {
   if (!std::filesystem::is_directory(siteDir)) return Fail(siteDir + " is not a folder");
   site::Server server(siteDir);
+  server.SetRate(rate);
   if (!server.Start(port)) return Fail("cannot listen on 127.0.0.1:" + std::to_string(port));
   if (!ini.empty()) {
     auto lines = SettingsLines::Load(ini);
@@ -138,23 +140,30 @@ int main(int argc, char** argv) {
   if (args.size() == 3 && args[0] == "build") return orvik::Build(args[1], args[2]);
   if (args.size() >= 2 && args[0] == "serve") {
     int port = 0;
+    int rate = 0;
     std::string ini;
     for (size_t i = 2; i < args.size(); i += 2) {
       if (i + 1 == args.size())
-        return Fail("usage: orvik-site serve SITE_DIR [--port N] [--ini FILE]");
+        return Fail("usage: orvik-site serve SITE_DIR [--port N] [--ini FILE] [--rate KB]");
       if (args[i] == "--port") {
         char* end = nullptr;
         const long p = std::strtol(args[i + 1].c_str(), &end, 10);
         if (*end != '\0' || p < 0 || p > 65535) return Fail("not a port: " + args[i + 1]);
         port = static_cast<int>(p);
+      } else if (args[i] == "--rate") {
+        char* end = nullptr;
+        const long r = std::strtol(args[i + 1].c_str(), &end, 10);
+        if (*end != '\0' || r < 1 || r > 1000000) return Fail("not a rate: " + args[i + 1]);
+        rate = static_cast<int>(r);
       } else if (args[i] == "--ini") {
         ini = args[i + 1];
       } else {
         return Fail("unknown option " + args[i]);
       }
     }
-    return orvik::Serve(args[1], port, ini);
+    return orvik::Serve(args[1], port, ini, rate);
   }
   return Fail(
-      "usage: orvik-site build LIST SITE_DIR | orvik-site serve SITE_DIR [--port N] [--ini FILE]");
+      "usage: orvik-site build LIST SITE_DIR | orvik-site serve SITE_DIR [--port N] [--ini FILE] "
+      "[--rate KB]");
 }

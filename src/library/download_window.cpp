@@ -122,16 +122,17 @@ class DownloadDelegate : public QAbstractItemDelegate {
       p->drawRect(outer.adjusted(1, 1, -1, -1));
     }
 
-    const QFontMetrics& fm = option.fontMetrics;
-    const QString text = index.data(Qt::DisplayRole).toString();
-    const int textW = std::min(fm.horizontalAdvance(text), kCaptionMax);
+    p->setFont(option.font);
+    const QFontMetrics fm(option.font);
+    const QString text =
+        fm.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, kCaptionMax);
+    const int textW = fm.horizontalAdvance(text);
     const QRect box(iconRect.left() + (kThumbCellW - textW) / 2 - 2, iconRect.bottom() + 3,
                     textW + 4, fm.height() + 4);
     p->fillRect(box, selected ? highlight : option.palette.color(QPalette::Base));
     p->setPen(selected ? option.palette.color(QPalette::Active, QPalette::HighlightedText)
                        : QColor(Qt::black));
-    p->drawText(box.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignVCenter,
-                fm.elidedText(text, Qt::ElideRight, textW));
+    p->drawText(box, Qt::AlignCenter | Qt::TextDontClip, text);
     if (focused) {
       QStyleOptionFocusRect focus;
       focus.rect = box;

@@ -15,8 +15,10 @@
 #include "app/program.h"
 #include "app_fixture.h"
 #include "core/file_bytes.h"
+#include "download/test_site.h"
 #include "image/bmp_codec.h"
 #include "library/browser.h"
+#include "library/download_window.h"
 #include "support/run_tool.h"
 #include "support/test_images.h"
 
@@ -188,6 +190,38 @@ TEST(Imports, APictureDroppedOnTheWindowBecomesAJigsaw) {
   ASSERT_TRUE(WaitFor([&] { return browser.Shown; }));
   EXPECT_EQ(browser.Name, "Drop.ast");
   EXPECT_TRUE(fs::exists(folder.Jigsaws() + "Drop.ast"));
+}
+
+TEST(Imports, TheDownloadCommandOffersTheFirstJigsawFetched) {
+  ProgramFolder folder;
+  test::TestSite site;
+  site.AddJigsaw("beta");
+  site.AddJigsaw("alpha");
+  fs::create_directories(folder.Dir() + "/thumb");
+  ASSERT_TRUE(WriteFileBytes(folder.Dir() + "/thumb/jiglist.txt",
+                             Bytes{'b', 'e', 't', 'a', '\n', 'a', 'l', 'p', 'h', 'a'}));
+  // The settings file names the site to download from.
+  const std::string ini = "[Site]\n   <MakerSite> " + site.Server->Address() + "\n";
+  ASSERT_TRUE(WriteFileBytes(folder.Dir() + "/orvik.ini", Bytes(ini.begin(), ini.end())));
+  StartedProgram s(folder);
+  s.Start();
+  MessageAnswers answers({MsgResult::kYes});
+  BrowserSeen* browser = nullptr;
+  WhenModal([&](QWidget* w) {
+    ASSERT_EQ(w->objectName(), "F_DownloadOrvik");
+    auto* window = static_cast<TF_DownloadOrvik*>(w);
+    window->SetMode(DownloadMode::kAll);
+    window->DownloadClicked();
+    window->close();
+    browser = new BrowserSeen;
+  });
+  s.P->Main().Action("MI_FileDownload")->trigger();
+  ASSERT_TRUE(WaitFor([&] { return browser != nullptr && browser->Shown; }));
+  EXPECT_EQ(answers.Texts, std::vector<std::string>{"The download is complete.\n"
+                                                    "Do you want to open the first new jigsaw?"});
+  EXPECT_EQ(browser->Name, "beta.ast");
+  EXPECT_TRUE(fs::exists(folder.Jigsaws() + "alpha.ast"));
+  delete browser;
 }
 
 }  // namespace

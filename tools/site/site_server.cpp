@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -192,7 +193,18 @@ void Server::Serve(int fd) {
   SendAll(fd, text.data(), text.size());
   const size_t size =
       answer->How == Answer::Kind::kCutShort ? answer->Body.size() / 2 : answer->Body.size();
-  if (method != "HEAD") SendAll(fd, answer->Body.data(), size);
+  if (method == "HEAD") return;
+  if (rate_ <= 0) {
+    SendAll(fd, answer->Body.data(), size);
+    return;
+  }
+  // A tenth of the rate every tenth of a second, until the body is out or the server stops.
+  const size_t step = std::max<size_t>(static_cast<size_t>(rate_) * 1024 / 10, 1);
+  for (size_t sent = 0; sent < size; sent += step) {
+    SendAll(fd, answer->Body.data() + sent, std::min(step, size - sent));
+    pollfd wait = {wake_[0], POLLIN, 0};
+    if (poll(&wait, 1, 100) != 0) return;
+  }
 }
 
 }  // namespace orvik::site

@@ -39,6 +39,9 @@ class Server {
   int Port() const { return port_; }
   std::string Address() const;  // "http://127.0.0.1:PORT/"
   void Stop();
+  // Bodies go out at about this many kilobytes a second (0: as fast as the network takes
+  // them), so that a download on one machine can be watched.
+  void SetRate(int kilobytesPerSecond) { rate_ = kilobytesPerSecond; }
   // Every request's header as received, in order.
   std::vector<std::string> Requests() const;
 
@@ -52,6 +55,7 @@ class Server {
   int listen_ = -1;
   int wake_[2] = {-1, -1};  // written by Stop: every waiting thread returns
   int port_ = 0;
+  int rate_ = 0;
   std::thread acceptor_;
   mutable std::mutex mutex_;
   std::vector<std::thread> workers_;
