@@ -934,9 +934,35 @@ std::optional<QString> FindIconDir(const QString& given) {
   return std::nullopt;
 }
 
+// The language list's flags, 31 x 22, for the languages the game ships.
+QImage DrawFlag(const QString& language) {
+  QImage flag(31, 22, QImage::Format_RGB888);
+  QPainter p(&flag);
+  if (language == "german") {
+    const QColor stripes[] = {QColor(0, 0, 0), QColor(0xDD, 0, 0), QColor(0xFF, 0xCE, 0)};
+    for (int i = 0; i < 3; ++i) p.fillRect(0, i * 22 / 3, 31, 22 - i * 22 / 3, stripes[i]);
+    return flag;
+  }
+  // English: the Union Flag, drawn at this size without its finest offsets.
+  p.setRenderHint(QPainter::Antialiasing);
+  p.fillRect(flag.rect(), QColor(0x01, 0x21, 0x69));
+  p.setPen(QPen(Qt::white, 5));
+  p.drawLine(QPointF(0, 0), QPointF(31, 22));
+  p.drawLine(QPointF(31, 0), QPointF(0, 22));
+  p.setPen(QPen(QColor(0xC8, 0x10, 0x2E), 1.6));
+  p.drawLine(QPointF(0, 0), QPointF(31, 22));
+  p.drawLine(QPointF(31, 0), QPointF(0, 22));
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.fillRect(12, 0, 7, 22, Qt::white);
+  p.fillRect(0, 8, 31, 6, Qt::white);
+  p.fillRect(14, 0, 3, 22, QColor(0xC8, 0x10, 0x2E));
+  p.fillRect(0, 9, 31, 4, QColor(0xC8, 0x10, 0x2E));
+  return flag;
+}
+
 bool Save(const QImage& image, const QDir& out, const QString& name) {
   const QString path = out.filePath(name);
-  if (!image.save(path, "PNG")) {
+  if (!image.save(path, name.endsWith(".bmp") ? "BMP" : "PNG")) {
     std::fprintf(stderr, "orvik-skin: cannot write %s\n", qPrintable(path));
     return false;
   }
@@ -985,6 +1011,9 @@ int Run(int argc, char** argv) {
   ok = ok && Save(DrawMouse(MouseControl::kLeft), out, "mouse_left.png");
   ok = ok && Save(DrawMouse(MouseControl::kRight), out, "mouse_right.png");
   ok = ok && Save(DrawMouse(MouseControl::kWheel), out, "mouse_wheel.png");
+  for (const QString language : {"english", "german"}) {
+    ok = ok && Save(DrawFlag(language), out, language + ".bmp");
+  }
   return ok ? 0 : 2;
 }
 

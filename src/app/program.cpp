@@ -13,9 +13,11 @@
 #include "app/finish_dialog.h"
 #include "app/formats/jigsaw_file.h"
 #include "app/glass.h"
+#include "app/help_window.h"
 #include "app/image_info.h"
 #include "app/main_window.h"
 #include "app/open_game.h"
+#include "app/options_window.h"
 #include "app/platform/desktop.h"
 #include "app/platform/message_box.h"
 #include "app/platform/object_names.h"
@@ -29,6 +31,7 @@
 #include "board/arrange.h"
 #include "board/board_bounds.h"
 #include "board/draw.h"
+#include "board/options_change.h"
 #include "board/play.h"
 #include "board/selection.h"
 #include "core/file_bytes.h"
@@ -46,7 +49,10 @@ namespace {
 
 // The commands whose windows this program does not have yet: their menu items and buttons stay
 // off instead of doing nothing.
-constexpr const char* kNotYetAvailable[] = {"MI_Options", "MI_HelpCont", "MI_HelpReport"};
+constexpr const char* kNotYetAvailable[] = {"MI_HelpReport"};
+
+// The help's contents page.
+constexpr char kHelpContents[] = "cont-kesu.htm";
 
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -108,6 +114,12 @@ void Program::CreateWindows() {
   host_->SetGlass(glass_);
   browser_ = new TF_DirViewOrvik(names_, game_.Flags, main_);
   download_ = new TF_DownloadOrvik(names_, main_);
+  optionsWindow_ = new TF_Options(names_.LanguageDir, main_);
+  helpViewer_ = new TF_HelpViewer(main_);
+  auto topic = [this](const std::string& name) { ShowHelpTopic(name); };
+  optionsWindow_->ShowHelp = topic;
+  download_->ShowHelp = topic;
+  browser_->ShowHelp = topic;
   browser_->ShowDownload = [this] {
     download_->exec();
     return download_->FirstDownloaded;
@@ -146,6 +158,7 @@ void Program::SetUpMainWindow() {
   main_->Action("MI_FileSaveImage")->setEnabled(false);
   main_->SetArrangeEnabled(false);
   main_->SetGameCommands(false, false);
+  main_->EnableCommand("MI_Options", true);  // the settings can be changed without a game
   game_.Flags.ModifiedSinceSave = false;
   game_.Flags.ModifiedSinceAutoSave = false;
 }
@@ -276,6 +289,8 @@ void Program::ApplyLanguage() {
   saveImageTitle_ = mainText("SD_SaveImage");
   browser_->ApplyLanguage();
   download_->ApplyLanguage();
+  optionsWindow_->ApplyLanguage();
+  helpViewer_->ApplyLanguage();
   info_->ApplyLanguage();
   pockets_->ApplyLanguage();
   thumb_->SetCaption(QString::fromStdString(GetLangText(LangSection::kThumbnail, "FormCaption")));
@@ -320,6 +335,14 @@ void Program::ConnectCommands() {
   on("MI_FileOpen", openCommand);
   bar.SetAction(ToolId::kOpen, openCommand);
   on("MI_FileNewFromPicture", [this] { NewJigsawFromPicture(); });
+  on("MI_Options", [this] { OptionsCommand(); });
+  auto contents = [this] { ShowHelpTopic(kHelpContents); };
+  on("MI_HelpCont", contents);
+  bar.SetAction(ToolId::kHelp, contents);
+  main_->OnHelpKey = contents;
+  quickHelp_->SetHelpCommands(contents, [this](const char* name) { ShowHelpTopic(name); });
+  thumb_->OnHelpKey = contents;
+  for (int k = 0; k < kPocketCount; ++k) pockets_->Pocket(k).OnHelpKey = contents;
   auto downloadCommand = [this] { DownloadCommand(); };
   on("MI_FileDownload", downloadCommand);
   bar.SetAction(ToolId::kDownload, downloadCommand);
@@ -584,6 +607,70 @@ bool Program::ReadSelection(const std::string& path) {
   names_.SavedJigName = header->JigName;
   CopyFromBitmap(browser_->PreviewBuffer, ViewOf(header->Preview));
   return true;
+}
+
+void Program::ShowHelpTopic(const std::string& topic) {
+  // Without a help file there is nothing to show, and nothing to say about it.
+  helpViewer_->ShowTopic(names_.HelpFile, topic);
+}
+
+void Program::OptionsCommand() {
+  BusyScope busy(game_.Flags);
+  PlayControls& controls = game_.Options.Controls;
+  OptionChoices preset;
+  preset.AutoSave = settings_.AutoSaveEnabled;
+  preset.AutoSaveMinutes = settings_.AutoSaveMinutes;
+  preset.Sound = game_.Options.Sound;
+  preset.Emboss = game_.Options.Emboss;
+  preset.WoodColor = game_.Options.WoodColor;
+  preset.ShowJoins = game_.Options.ShowConj;
+  preset.Language = settings_.Lang;
+  optionsWindow_->Preset(preset);
+  optionsWindow_->SetPlayControls(controls, true);
+  if (optionsWindow_->exec() != QDialog::Accepted) return;
+  const OptionChoices c = optionsWindow_->Chosen();
+
+  ClearSelectionIfAny();
+  settings_.AutoSaveMinutes = c.AutoSaveMinutes;
+  settings_.AutoSaveEnabled = c.AutoSave;
+  game_.Options.Sound = c.Sound;
+  game_.Options.ShowConj = c.ShowJoins;
+  bool redraw = false;
+  if (c.SingleMainWindow != (controls.SingleMainWindow != 0)) {
+    controls.SingleMainWindow = c.SingleMainWindow ? 1 : 0;
+    if (c.SingleMainWindow && game_.Flags.JigLoaded) {
+      ShowBoardWindow(game_, *host_, 0);
+      BringPiecesToFirstBoard(game_);
+      redraw = true;
+    }
+  }
+  main_->SetGameCommands(game_.Flags.JigLoaded, controls.SingleMainWindow != 0);
+  main_->EnableCommand("MI_Options", true);
+  controls.ClickToDrag = c.ClickToDrag ? 1 : 0;
+  if (c.RotCW >= 0) controls.RotCW = kControlChoices[c.RotCW];
+  if (c.RotCCW >= 0) controls.RotCCW = kControlChoices[c.RotCCW];
+  if (c.MoveOW >= 0) controls.MoveOW = kControlChoices[c.MoveOW];
+  quickHelp_->ShowControls(controls);
+  if (c.Emboss != game_.Options.Emboss) {
+    const bool rotate = game_.Model.State.Rotate != 0;
+    host_->ProgressStart(static_cast<int>(LangSection::kMainForm), "Prog_ChangeEmboss",
+                         EmbossChangeSteps(c.Emboss, rotate));
+    ChangeEmboss(game_, c.Emboss, [this] { host_->ProgressStep(); });
+    host_->ProgressDone();
+    redraw = true;
+  }
+  if (c.WoodColor != game_.Options.WoodColor) {
+    game_.Options.WoodColor = c.WoodColor;
+    redraw = true;
+  }
+  LoadLanguageNamed(c.Language);
+  const std::string help = LangHelpPath(names_.LanguageDir, c.Language);
+  names_.HelpFile = FileExists(help) ? help : LangHelpPath(names_.LanguageDir, "english");
+  settings_.Lang = c.Language;
+  if (redraw && game_.Flags.JigLoaded) {
+    RedrawAllWindows(game_, *host_);
+    host_->RefreshGlass();
+  }
 }
 
 void Program::DownloadCommand() {

@@ -24,6 +24,8 @@ namespace orvik {
 class TF_Main;
 class TF_DirViewOrvik;
 class TF_DownloadOrvik;
+class TF_Options;
+class TF_HelpViewer;
 class TF_Info;
 class TF_Help;
 class TF_Progress;
@@ -69,6 +71,10 @@ class Program : public QObject {
   // The main window's download command: the download window, then the offer to open the
   // first jigsaw it fetched.
   void DownloadCommand();
+  // The options dialog, and every change it makes applied to the running game.
+  void OptionsCommand();
+  // Shows a topic of the help file of the language in use.
+  void ShowHelpTopic(const std::string& topic);
   void SaveCommand();
   // True when the user chose a file and the game was saved there.
   bool SaveAsCommand();
@@ -107,6 +113,8 @@ class Program : public QObject {
   TF_Main& Main() { return *main_; }
   TF_DirViewOrvik& Browser() { return *browser_; }
   TF_DownloadOrvik& Download() { return *download_; }
+  TF_Options& OptionsWindow() { return *optionsWindow_; }
+  TF_HelpViewer& HelpViewer() { return *helpViewer_; }
   TF_Info& Info() { return *info_; }
   TF_Help& QuickHelp() { return *quickHelp_; }
   TF_Progress& Progress() { return *progress_; }
@@ -167,6 +175,8 @@ class Program : public QObject {
   TF_Main* main_ = nullptr;
   TF_DirViewOrvik* browser_ = nullptr;
   TF_DownloadOrvik* download_ = nullptr;
+  TF_Options* optionsWindow_ = nullptr;
+  TF_HelpViewer* helpViewer_ = nullptr;
   TF_Info* info_ = nullptr;
   TF_Help* quickHelp_ = nullptr;
   TF_Progress* progress_ = nullptr;

@@ -40,4 +40,35 @@ struct PlayControls {
   bool operator==(const PlayControls&) const = default;
 };
 
+// The two named control schemes of the options; any other set of controls is "Other".
+inline constexpr PlayControls kStandardScheme{};
+inline constexpr PlayControls kSimpleScheme{
+    {kRightButton, 0}, {kRightButton, kCtrlKey}, {kLeftButton, kCtrlKey}, 1, 1};
+
+// The entry of kControlChoices equal to the pair, or -1.
+inline int ControlChoiceIndex(ButtonAndShift pair) {
+  for (int i = 0; i < 7; ++i) {
+    if (kControlChoices[i] == pair) return i;
+  }
+  return -1;
+}
+
+// The scheme (0 Standard, 1 Simple, 2 Other) of three chosen entries (-1: none chosen) and the
+// two play modes.
+inline int DetectPlayScheme(int rotCW, int rotCCW, int moveOW, bool single, bool clickToDrag) {
+  if (rotCW < 0 || rotCCW < 0 || moveOW < 0) return 2;
+  const PlayControls c{kControlChoices[rotCW], kControlChoices[rotCCW], kControlChoices[moveOW],
+                       static_cast<uint8_t>(single ? 1 : 0),
+                       static_cast<uint8_t>(clickToDrag ? 1 : 0)};
+  if (c == kStandardScheme) return 0;
+  if (c == kSimpleScheme) return 1;
+  return 2;
+}
+
+// The three actions need three different entries; an action without one never clashes.
+inline bool ControlChoicesDiffer(int rotCW, int rotCCW, int moveOW) {
+  const auto same = [](int a, int b) { return a >= 0 && a == b; };
+  return !same(rotCW, rotCCW) && !same(rotCW, moveOW) && !same(rotCCW, moveOW);
+}
+
 }  // namespace orvik

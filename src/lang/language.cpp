@@ -121,7 +121,7 @@ std::string LangFilePath(const std::string& dir, const std::string& name) {
   return dir + LowerAscii(name) + ".lng";
 }
 std::string LangHelpPath(const std::string& dir, const std::string& name) {
-  return dir + LowerAscii(name) + ".chm";
+  return dir + LowerAscii(name) + ".qch";
 }
 std::string LangFlagPath(const std::string& dir, const std::string& name) {
   return dir + LowerAscii(name) + ".bmp";

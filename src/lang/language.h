@@ -63,7 +63,7 @@ inline std::string GetLangText(LangSection section, std::string_view key) {
 bool LoadLanguage(const std::string& path, std::string* message);
 
 // Files of language name in the language folder (which ends in "/"): name in lower case plus
-// ".lng", ".chm" or ".bmp".
+// ".lng", ".qch" (its help, in Qt's help format) or ".bmp".
 std::string LangFilePath(const std::string& languageDir, const std::string& name);
 std::string LangHelpPath(const std::string& languageDir, const std::string& name);
 std::string LangFlagPath(const std::string& languageDir, const std::string& name);

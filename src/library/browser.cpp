@@ -135,7 +135,7 @@ TF_DirViewOrvik::TF_DirViewOrvik(const FileNames& names, const ProgramFlags& fla
   B_Cancel = Named(new QPushButton(ButtonGlyph(Glyph::kCancel), QString(), this), "B_Cancel");
   B_Extra = Named(new QPushButton(ButtonGlyph(Glyph::kDownload), QString(), this), "B_Extra");
   B_Help = Named(new QPushButton(ButtonGlyph(Glyph::kHelp), QString(), this), "B_Help");
-  // The help window comes later; a button that does nothing is not shown.
+  // A button that would do nothing is not shown.
   B_Extra->hide();
   B_Help->hide();
 
@@ -154,6 +154,7 @@ TF_DirViewOrvik::TF_DirViewOrvik(const FileNames& names, const ProgramFlags& fla
   connect(B_Ok, &QPushButton::clicked, this, &TF_DirViewOrvik::OkClicked);
   connect(B_Cancel, &QPushButton::clicked, this, &TF_DirViewOrvik::reject);
   connect(B_Extra, &QPushButton::clicked, this, &TF_DirViewOrvik::ExtraClicked);
+  connect(B_Help, &QPushButton::clicked, this, &TF_DirViewOrvik::HelpRequested);
   connect(PC_Pages, &QTabWidget::currentChanged, this, &TF_DirViewOrvik::PageChanged);
   connect(T_AddItem, &QTimer::timeout, this, &TF_DirViewOrvik::ThumbnailTick);
   connect(TS_Level, &LevelPage::OkAllowed, B_Ok, &QPushButton::setEnabled);
@@ -293,6 +294,7 @@ void TF_DirViewOrvik::Activate() {
   SetOkCaption();
   RefreshAutoSaveThumb();
   B_Extra->setVisible(open && ShowDownload);
+  B_Help->setVisible(static_cast<bool>(ShowHelp));
   LayOut();
 
   if (open) {
@@ -515,6 +517,14 @@ void TF_DirViewOrvik::ItemChosen(QListWidget* list) {
   B_Ok->setEnabled(BrowserMode == BrowserModes::kSave || ok);
 }
 
+void TF_DirViewOrvik::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1 && ShowHelp) {
+    HelpRequested();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
 bool TF_DirViewOrvik::eventFilter(QObject* watched, QEvent* event) {
   auto* list = qobject_cast<QListWidget*>(watched);
   if (!list || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)) {
@@ -536,6 +546,10 @@ bool TF_DirViewOrvik::eventFilter(QObject* watched, QEvent* event) {
   }
   if (!enter && key != Qt::Key_Delete) ItemChosen(list);
   return false;
+}
+
+void TF_DirViewOrvik::HelpRequested() {
+  if (ShowHelp) ShowHelp(BrowserMode == BrowserModes::kSave ? "save.htm" : "open.htm");
 }
 
 void TF_DirViewOrvik::ExtraClicked() {

@@ -53,6 +53,8 @@ class TF_DirViewOrvik : public QDialog {
   // Shows the download window and gives the first jigsaw it fetched ("" when none); the
   // extra-jigsaws button is shown in open mode when it is set.
   std::function<std::string()> ShowDownload;
+  // Shows a help topic; the help button is shown when it is set.
+  std::function<void(const std::string& topic)> ShowHelp;
 
   BrowserRecords Records;
   ImageBuffer PreviewBuffer;  // the selected file's preview at its natural size
@@ -81,6 +83,7 @@ class TF_DirViewOrvik : public QDialog {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void reject() override;
+  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -97,6 +100,7 @@ class TF_DirViewOrvik : public QDialog {
   void RefreshAutoSaveThumb();
   void ConfigureList(QListWidget* list);
   void ExtraClicked();
+  void HelpRequested();
 
   QTabWidget* PC_Pages;
   QWidget* TS_Jigs;

@@ -57,16 +57,20 @@ std::string ArchiveUrl(const std::string& makerSite, const std::string& name) {
   return makerSite + kArchiveFolder + escaped + kArchiveExt;
 }
 
-bool JigsawPresent(const std::string& jigsawsDir, const std::string& name) {
+std::string FindJigsawFile(const std::string& jigsawsDir, const std::string& name) {
   const std::string file = name + ".ast";
   std::error_code ec;
-  if (std::filesystem::is_regular_file(jigsawsDir + file, ec)) return true;
+  if (std::filesystem::is_regular_file(jigsawsDir + file, ec)) return jigsawsDir + file;
   for (const auto& entry : std::filesystem::directory_iterator(jigsawsDir, ec)) {
     if (SameIgnoringCase(entry.path().filename().string(), file) && entry.is_regular_file(ec)) {
-      return true;
+      return entry.path().string();
     }
   }
-  return false;
+  return {};
+}
+
+bool JigsawPresent(const std::string& jigsawsDir, const std::string& name) {
+  return !FindJigsawFile(jigsawsDir, name).empty();
 }
 
 std::string ArchiveTarget(const std::string& tempDir, const std::string& name) {

@@ -30,6 +30,8 @@ std::string ArchiveTarget(const std::string& tempDir, const std::string& name);
 // The jigsaw file of that name is in the folder, its letter case ignored as the game's file
 // names always are.
 bool JigsawPresent(const std::string& jigsawsDir, const std::string& name);
+// Its path as the folder spells it; empty when it is not there.
+std::string FindJigsawFile(const std::string& jigsawsDir, const std::string& name);
 
 // The drawn size of a thumbnail in its 180 x 135 cell: as it is when it fits, else scaled
 // down keeping its proportions.

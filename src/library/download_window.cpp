@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -30,6 +31,8 @@ constexpr int kCaptionMax = 176;
 constexpr int kItemMargin = 8;
 constexpr int kPreviewW = 256;
 constexpr int kPreviewH = 192;
+// An untitled preview keeps its title's row, so the controls below it never move.
+const QString kNoTitle = QStringLiteral(" ");
 
 std::string LangText(const char* key) {
   return GetLangText(LangSection::kDownload, key);
@@ -301,7 +304,7 @@ void TF_DownloadOrvik::Activate() {
   setWindowTitle(downloadCaption_);
   CB_DownMode->setCurrentIndex(0);
   I_DownThumb->clear();
-  GB_DownThumb->setTitle(QString());
+  GB_DownThumb->setTitle(kNoTitle);
   FirstDownloaded.clear();
   PB_DownProgress->setValue(0);
   SetBusy(false);
@@ -330,7 +333,7 @@ void TF_DownloadOrvik::RefreshMarks() {
 void TF_DownloadOrvik::ShowSelectedItem() {
   if (closing_) return;
   I_DownThumb->clear();
-  GB_DownThumb->setTitle(QString());
+  GB_DownThumb->setTitle(kNoTitle);
   const QList<QListWidgetItem*> selected = LV_Downs->selectedItems();
   if (selected.isEmpty()) return;
   const std::string name = selected.front()->text().toStdString();
@@ -430,16 +433,11 @@ void TF_DownloadOrvik::DownloadItem(int i) {
       default:
         break;
     }
-    if (!result.Accepted.empty() && FirstDownloaded.empty()) {
-      for (const std::string& file : result.Accepted) {
-        const std::string lower = LowerAscii(file);
-        if (lower.size() > 4 && lower.ends_with(names_.JigExt)) {
-          FirstDownloaded = file.substr(0, file.size() - names_.JigExt.size()) + kArchiveExt;
-          break;
-        }
-      }
+    const std::string jigsaw = FindJigsawFile(names_.JigsawsDir, request.Name);
+    if (result.What == FetchResult::Kind::kUnpacked && !jigsaw.empty() && FirstDownloaded.empty()) {
+      FirstDownloaded = jigsaw.substr(0, jigsaw.size() - names_.JigExt.size()) + kArchiveExt;
     }
-    item->setData(kPresentRole, JigsawPresent(names_.JigsawsDir, request.Name) ? 1 : 0);
+    item->setData(kPresentRole, jigsaw.empty() ? 0 : 1);
     LV_Downs->viewport()->update();
   }
   setWindowTitle(downloadCaption_);
@@ -468,6 +466,14 @@ void TF_DownloadOrvik::BeginClosing() {
 void TF_DownloadOrvik::closeEvent(QCloseEvent* event) {
   BeginClosing();
   QDialog::closeEvent(event);
+}
+
+void TF_DownloadOrvik::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1 && ShowHelp) {
+    ShowHelp("download.htm");
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void TF_DownloadOrvik::reject() {

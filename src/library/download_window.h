@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ class TF_DownloadOrvik : public QDialog {
   void SetMode(DownloadMode mode);
   void DownloadClicked();
   void StopClicked();
+  // Shows a help topic (F1).
+  std::function<void(const std::string& topic)> ShowHelp;
   // The client, whose time limits tests may shorten.
   TMyHttp* Client() { return client_.get(); }
 
@@ -49,6 +52,7 @@ class TF_DownloadOrvik : public QDialog {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void FillList();

@@ -95,8 +95,27 @@ FetchResult FetchJigsaw(TMyHttp& client, const FetchRequest& request) {
   return result;
 }
 
+namespace {
+
+// The English texts, for a fetch without a language file (the command-line tool run from
+// anywhere): a failure is never reported without words.
+std::string DownloadText(const char* key) {
+  std::string text = GetLangText(LangSection::kDownload, key);
+  if (!text.empty()) return text;
+  static constexpr std::pair<const char*, const char*> kEnglish[] = {
+      {"MS_FileNotFound", "The file \"%s\" was not found on the server."},
+      {"MS_ConnectionFailed", "The connection failed."},
+      {"MS_CantConnectWithHost", "Cannot connect to the jigsaw site."}};
+  for (const auto& [k, english] : kEnglish) {
+    if (std::string_view(k) == key) return english;
+  }
+  return key;
+}
+
+}  // namespace
+
 std::string FetchMessage(const FetchResult& result) {
-  const auto text = [](const char* key) { return GetLangText(LangSection::kDownload, key); };
+  const auto text = [](const char* key) { return DownloadText(key); };
   switch (result.What) {
     case FetchResult::Kind::kUnpacked:
     case FetchResult::Kind::kStopped:

@@ -2,6 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -90,7 +93,12 @@ TMyHttp::Outcome TMyHttp::Get(const std::string& url) {
     failure_ = "the network library could not be started";
     return Outcome::kConnectionFailed;
   }
-  std::unique_ptr<FILE, FileCloser> body(fopen(BodyFile.c_str(), "wb"));
+  // The body goes into a new file of its own: in a shared temporary folder a file or link of
+  // that name may be someone else's.
+  std::remove(BodyFile.c_str());
+  const int fd = open(BodyFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  std::unique_ptr<FILE, FileCloser> body(fd >= 0 ? fdopen(fd, "wb") : nullptr);
+  if (fd >= 0 && !body) close(fd);
   std::unique_ptr<FILE, FileCloser> header(HeaderFile.empty() ? nullptr
                                                               : fopen(HeaderFile.c_str(), "wb"));
   if (!body || (!HeaderFile.empty() && !header)) {
@@ -111,6 +119,8 @@ TMyHttp::Outcome TMyHttp::Get(const std::string& url) {
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // Stop and closing do not wait for a name lookup that hangs.
+  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");  // the game sets no proxy
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(StallSeconds));
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);

@@ -12,6 +12,9 @@
 #include <system_error>
 
 #include "app/formats/jigsaw_file.h"
+#include "core/byte_io.h"
+#include "core/crc32.h"
+#include "core/file_bytes.h"
 #include "core/text.h"
 
 namespace orvik {
@@ -57,6 +60,41 @@ class Staging {
   fs::path path_;
 };
 
+// The data CRC of every file header of a RAR 4 archive, in order (directories included), read
+// from the headers themselves: the unpacker does not check stored data against it. Empty for
+// another kind of archive, or one whose headers do not read cleanly (the unpacker reports it).
+std::vector<uint32_t> Rar4DataCrcs(const std::string& path) {
+  auto bytes = ReadFileBytes(path, int64_t{1} << 31);
+  if (!bytes) return {};
+  const Bytes& b = *bytes;
+  static constexpr uint8_t kMarker[] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
+  // A self-extracting archive has its program before the marker.
+  const size_t scan = std::min<size_t>(b.size(), 1 << 20);
+  auto marker = std::search(b.begin(), b.begin() + static_cast<long>(scan), std::begin(kMarker),
+                            std::end(kMarker));
+  if (marker == b.begin() + static_cast<long>(scan)) return {};
+  std::vector<uint32_t> crcs;
+  size_t at = static_cast<size_t>(marker - b.begin()) + sizeof kMarker;
+  while (at + 7 <= b.size()) {
+    const uint8_t type = b[at + 2];
+    const uint16_t flags = GetU16(b.data(), at + 3);
+    const uint16_t size = GetU16(b.data(), at + 5);
+    if (size < 7 || at + size > b.size()) return {};
+    uint64_t data = 0;
+    if (type == 0x74) {
+      if (size < 32) return {};
+      data = GetU32(b.data(), at + 7);
+      if ((flags & 0x100) != 0 && size >= 40) data |= uint64_t{GetU32(b.data(), at + 32)} << 32;
+      crcs.push_back(GetU32(b.data(), at + 16));
+    } else if ((flags & 0x8000) != 0 && size >= 11) {
+      data = GetU32(b.data(), at + 7);
+    }
+    if (type == 0x7B) break;
+    at += size + data;
+  }
+  return crcs;
+}
+
 bool IsJigsawName(const std::string& relative) {
   const std::string lower = LowerAscii(relative);
   return lower.size() > 4 && lower.compare(lower.size() - 4, 4, kJigExt) == 0;
@@ -71,7 +109,7 @@ bool OpensAsJigsaw(const std::string& path) {
 }
 
 // Copies the entry's data into a new file; 0 or the RAR error number.
-int WriteEntry(archive* a, const fs::path& path, int64_t& budget) {
+int WriteEntry(archive* a, const fs::path& path, int64_t& budget, uint32_t& crc) {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -85,6 +123,9 @@ int WriteEntry(archive* a, const fs::path& path, int64_t& budget) {
       result = kBadData;
       break;
     }
+    crc = Crc32(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(buffer), static_cast<size_t>(n)),
+        crc);
     budget -= n;
     if (budget < 0) {
       result = kWriteFailed;
@@ -153,6 +194,8 @@ UnpackResult UnpackArchive(const std::string& archivePath, const std::string& fo
   }
   std::vector<std::string> files;
   int64_t budget = maxBytes;
+  const std::vector<uint32_t> crcs = Rar4DataCrcs(archivePath);
+  size_t entryIndex = 0;
   for (bool first = true;; first = false) {
     archive_entry* entry = nullptr;
     const int r = archive_read_next_header(a.get(), &entry);
@@ -173,6 +216,7 @@ UnpackResult UnpackArchive(const std::string& archivePath, const std::string& fo
       return result;
     }
     const fs::path target = staging.Path() / relative;
+    const size_t index = entryIndex++;
     if (type == AE_IFDIR) {
       fs::create_directories(target, ec);
       if (ec) {
@@ -181,8 +225,14 @@ UnpackResult UnpackArchive(const std::string& archivePath, const std::string& fo
       }
       continue;
     }
-    if (const int error = WriteEntry(a.get(), target, budget); error != 0) {
+    uint32_t crc = 0;
+    if (const int error = WriteEntry(a.get(), target, budget, crc); error != 0) {
       result.Message = ProcessError(error);
+      return result;
+    }
+    // Stored data is not checked by the unpacker: a changed byte would land silently.
+    if (index < crcs.size() && crcs[index] != crc) {
+      result.Message = ProcessError(kBadData);
       return result;
     }
     if (std::find(files.begin(), files.end(), relative) == files.end()) files.push_back(relative);
@@ -193,13 +243,29 @@ UnpackResult UnpackArchive(const std::string& archivePath, const std::string& fo
       return result;
     }
   }
+  // Nothing moves in when any file could not: a folder or a file standing where another
+  // needs to go.
+  for (const std::string& relative : files) {
+    const fs::path target = folder / relative;
+    for (fs::path part = target.parent_path(); part != folder && part.has_relative_path();
+         part = part.parent_path()) {
+      if (fs::exists(part, ec) && !fs::is_directory(part, ec)) {
+        result.Message = ProcessError(kCreateFailed);
+        return result;
+      }
+    }
+    if (fs::exists(target, ec) && !fs::is_regular_file(target, ec)) {
+      result.Message = ProcessError(kCreateFailed);
+      return result;
+    }
+  }
   for (const std::string& relative : files) {
     const fs::path target = folder / relative;
     fs::create_directories(target.parent_path(), ec);
     fs::rename(staging.Path() / relative, target, ec);
     if (ec) {
       result.Message = ProcessError(kCreateFailed);
-      continue;
+      break;
     }
     result.Accepted.push_back(target.string());
   }

@@ -45,12 +45,13 @@ TEST(Program, AFirstStartOffersTheBrowserAndWithoutAChoiceNoGameIsLoaded) {
   TF_Main& main = s.P->Main();
   EXPECT_EQ(main.windowTitle(), "Orvik Jigsaw Kesu");
   EXPECT_TRUE(main.isEnabled());
-  for (const char* off : {"MI_FileSave", "MI_FileSaveAs", "MI_Game", "MI_FileSaveImage",
-                          "MI_GameArrange", "MI_Options"}) {
+  for (const char* off :
+       {"MI_FileSave", "MI_FileSaveAs", "MI_Game", "MI_FileSaveImage", "MI_GameArrange"}) {
     EXPECT_FALSE(main.Action(off)->isEnabled()) << off;
   }
   EXPECT_TRUE(main.Action("MI_FileOpen")->isEnabled());
   EXPECT_TRUE(main.Action("MI_FileDownload")->isEnabled());
+  EXPECT_TRUE(main.Action("MI_Options")->isEnabled());  // settings change without a game too
   EXPECT_FALSE(main.ToolBar().Entry(ToolId::kSave).Enabled);
   EXPECT_TRUE(main.ToolBar().Entry(ToolId::kOpen).Enabled);
   EXPECT_FALSE(main.Action("MI_HelpCredits")->isVisible());

@@ -71,6 +71,8 @@ TEST_F(Unpack, HostileOrBrokenArchivesLeaveNothingAnywhere) {
   Bytes badJigsaw = jigsaw;
   badJigsaw.resize(jigsaw.size() - 100);  // its picture block ends early
   const Bytes noise = {'n', 'o', 't', ' ', 'r', 'a', 'r'};
+  Bytes changedData = WriteStoredRar({Entry("note.txt", Bytes{'h', 'i', '!'})});
+  changedData[changedData.size() - 7 - 1] ^= 1;  // the last data byte, before the end block
   struct Case {
     const char* what;
     Bytes archive;
@@ -87,6 +89,9 @@ TEST_F(Unpack, HostileOrBrokenArchivesLeaveNothingAnywhere) {
       {"broken header", brokenHeader, "RARReadHeader error - File header broken"},
       {"cut short", cutShort, "RARProcessFile error - 12"},
       {"not a jigsaw", WriteStoredRar({Entry("fig.ast", badJigsaw)}), "RARProcessFile error - 12"},
+      {"data changed", changedData, "RARProcessFile error - 12"},
+      {"a file where a folder goes", WriteStoredRar({Entry("a", jigsaw), Entry("a/b.txt", jigsaw)}),
+       "RARProcessFile error - 16"},
       {"not an archive", noise, "RAROpenArchive error - 13"},
   };
   for (const Case& c : cases) {

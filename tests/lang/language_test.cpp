@@ -60,7 +60,7 @@ TEST(Language, LoadingAMissingFileKeepsTheTextsAndSaysSo) {
   EXPECT_EQ(message, "No file " + dir + "/gone.lng here");
   EXPECT_EQ(GetLangText(LangSection::kOptions, "MS_CantFindLangFile"), "No file %s here");
   EXPECT_EQ(LangFilePath("/p/language/", "English"), "/p/language/english.lng");
-  EXPECT_EQ(LangHelpPath("/p/language/", "English"), "/p/language/english.chm");
+  EXPECT_EQ(LangHelpPath("/p/language/", "English"), "/p/language/english.qch");
   EXPECT_EQ(LangFlagPath("/p/language/", "English"), "/p/language/english.bmp");
   EXPECT_EQ(FormatLangText("Pocket %d (%d) 100%%", {"2", "0"}), "Pocket 2 (0) 100%");
   EXPECT_EQ(FormatLangText("%s and %s", {"one"}), "one and %s");

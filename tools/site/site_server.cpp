@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <sstream>
 
 namespace orvik::site {
@@ -48,6 +51,9 @@ void SendAll(int fd, const char* data, size_t size) {
     size -= static_cast<size_t>(n);
   }
 }
+
+// A site served for days keeps the first requests only.
+constexpr size_t kMaxLoggedRequests = 10000;
 
 }  // namespace
 
@@ -109,12 +115,12 @@ void Server::Stop() {
     [[maybe_unused]] const ssize_t n = write(wake_[1], &byte, 1);
   }
   if (acceptor_.joinable()) acceptor_.join();
-  std::vector<std::thread> workers;
+  std::vector<Worker> workers;
   {
     std::lock_guard lock(mutex_);
     workers.swap(workers_);
   }
-  for (std::thread& t : workers) t.join();
+  for (Worker& w : workers) w.Thread.join();
   for (int* fd : {&listen_, &wake_[0], &wake_[1]}) {
     if (*fd >= 0) close(*fd);
     *fd = -1;
@@ -133,11 +139,22 @@ void Server::AcceptLoop() {
     if (fds[1].revents != 0) return;
     const int fd = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
+    // A client that stops reading cannot hold a worker, nor the server's stop, for long.
+    const timeval limit{10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     std::lock_guard lock(mutex_);
-    workers_.emplace_back([this, fd] {
-      Serve(fd);
-      close(fd);
+    std::erase_if(workers_, [](Worker& w) {
+      if (!*w.Done) return false;
+      w.Thread.join();
+      return true;
     });
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    workers_.push_back({std::thread([this, fd, done] {
+                          Serve(fd);
+                          close(fd);
+                          *done = true;
+                        }),
+                        done});
   }
 }
 
@@ -148,10 +165,9 @@ Answer Server::FolderAnswer(const std::string& path) const {
     answer.Status = 400;
   } else {
     std::ifstream file(folder_ + local, std::ios::binary);
-    std::ostringstream body;
-    if (file && !local.ends_with("/") && (body << file.rdbuf())) {
+    if (file && !local.ends_with("/") && std::filesystem::is_regular_file(folder_ + local)) {
       answer.ContentType = ContentTypeOf(local);
-      answer.Body = body.str();
+      answer.Body.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
       return answer;
     }
     answer.Status = 404;
@@ -173,7 +189,7 @@ void Server::Serve(int fd) {
   }
   {
     std::lock_guard lock(mutex_);
-    requests_.push_back(request);
+    if (requests_.size() < kMaxLoggedRequests) requests_.push_back(request);
   }
   std::istringstream line(request);
   std::string method, path;

@@ -3,7 +3,9 @@
 // pages, a server that never answers, a body cut short).
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -42,7 +44,7 @@ class Server {
   // Bodies go out at about this many kilobytes a second (0: as fast as the network takes
   // them), so that a download on one machine can be watched.
   void SetRate(int kilobytesPerSecond) { rate_ = kilobytesPerSecond; }
-  // Every request's header as received, in order.
+  // Every request's header as received, in order (the first 10000).
   std::vector<std::string> Requests() const;
 
  private:
@@ -58,7 +60,11 @@ class Server {
   int rate_ = 0;
   std::thread acceptor_;
   mutable std::mutex mutex_;
-  std::vector<std::thread> workers_;
+  struct Worker {
+    std::thread Thread;
+    std::shared_ptr<std::atomic<bool>> Done;
+  };
+  std::vector<Worker> workers_;  // the finished ones are joined at the next connection
   std::vector<std::string> requests_;
 };
 

@@ -1,0 +1,174 @@
+#include "app/help_window.h"
+
+#include <QEventLoop>
+#include <QHelpContentWidget>
+#include <QHelpEngine>
+#include <QHelpIndexWidget>
+#include <QHelpLink>
+#include <QHelpSearchEngine>
+#include <QHelpSearchQueryWidget>
+#include <QHelpSearchResultWidget>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "app/platform/object_names.h"
+#include "core/file_bytes.h"
+#include "lang/language.h"
+
+namespace orvik {
+
+// A text browser that reads the pages and pictures of the help file itself.
+class HelpBrowser : public QTextBrowser {
+ public:
+  explicit HelpBrowser(QWidget* parent) : QTextBrowser(parent) {}
+  QHelpEngine* Engine = nullptr;
+
+  QVariant loadResource(int type, const QUrl& name) override {
+    if (Engine != nullptr && name.scheme() == "qthelp") {
+      const QByteArray data = Engine->fileData(name);
+      if (type == QTextDocument::ImageResource) return data;
+      return QString::fromUtf8(data);
+    }
+    return QTextBrowser::loadResource(type, name);
+  }
+};
+
+namespace {
+
+QString QLangText(const char* key) {
+  return QString::fromStdString(GetLangText(LangSection::kMainForm, key));
+}
+
+}  // namespace
+
+TF_HelpViewer::TF_HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName("F_HelpViewer");
+  tabs_ = new QTabWidget;
+  TS_HelpContents = Named(new QWidget, "TS_HelpContents");
+  TS_HelpIndex = Named(new QWidget, "TS_HelpIndex");
+  TS_HelpSearch = Named(new QWidget, "TS_HelpSearch");
+  for (QWidget* page : {TS_HelpContents, TS_HelpIndex, TS_HelpSearch}) {
+    new QVBoxLayout(page);
+    page->layout()->setContentsMargins(4, 4, 4, 4);
+    tabs_->addTab(page, QString());
+  }
+  E_HelpIndex = Named(new QLineEdit, "E_HelpIndex");
+  TS_HelpIndex->layout()->addWidget(E_HelpIndex);
+  W_HelpPage = Named(new HelpBrowser(this), "W_HelpPage");
+  W_HelpPage->setOpenExternalLinks(true);
+  splitter_ = new QSplitter(Qt::Horizontal);
+  splitter_->addWidget(tabs_);
+  splitter_->addWidget(W_HelpPage);
+  splitter_->setStretchFactor(1, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(splitter_);
+  resize(900, 640);
+  splitter_->setSizes({240, 660});
+  ApplyLanguage();
+}
+
+TF_HelpViewer::~TF_HelpViewer() = default;
+
+void TF_HelpViewer::ApplyLanguage() {
+  setWindowTitle(QLangText("HelpCaption"));
+  tabs_->setTabText(0, QLangText("TS_HelpContents"));
+  tabs_->setTabText(1, QLangText("TS_HelpIndex"));
+  tabs_->setTabText(2, QLangText("TS_HelpSearch"));
+  E_HelpIndex->setPlaceholderText(QLangText("E_HelpIndex"));
+}
+
+bool TF_HelpViewer::UseHelpFile(const std::string& helpFile) {
+  if (engine_ && helpFile == helpFile_) return true;
+  if (!FileExists(helpFile)) return false;
+  const QString file = QString::fromStdString(helpFile);
+  const QString ns = QHelpEngineCore::namespaceName(file);
+  if (ns.isEmpty()) return false;
+  if (!store_) {
+    store_ = std::make_unique<QTemporaryDir>();
+    if (!store_->isValid()) {
+      store_.reset();
+      return false;
+    }
+  }
+  // A new engine for each help file: its contents, index and search show that file alone.
+  engine_.reset();
+  for (int i = 0; i < 3; ++i) {
+    QLayout* page = tabs_->widget(i)->layout();
+    while (page->count() > (i == 1 ? 1 : 0)) delete page->takeAt(page->count() - 1)->widget();
+  }
+  const QString collection =
+      store_->filePath(QString("help-%1.qhc").arg(QString(ns).replace('.', '-')));
+  auto engine = std::make_unique<QHelpEngine>(collection);
+  if (!engine->setupData()) return false;
+  if (!engine->registeredDocumentations().contains(ns) && !engine->registerDocumentation(file)) {
+    return false;
+  }
+  engine_ = std::move(engine);
+  helpFile_ = helpFile;
+  namespace_ = ns;
+  W_HelpPage->Engine = engine_.get();
+
+  QHelpContentWidget* contents = engine_->contentWidget();
+  TS_HelpContents->layout()->addWidget(contents);
+  connect(contents, &QHelpContentWidget::linkActivated, this, &TF_HelpViewer::ShowUrl);
+  QHelpIndexWidget* index = engine_->indexWidget();
+  TS_HelpIndex->layout()->addWidget(index);
+  connect(E_HelpIndex, &QLineEdit::textChanged, index,
+          [index](const QString& text) { index->filterIndices(text); });
+  connect(index, &QHelpIndexWidget::documentActivated, this,
+          [this](const QHelpLink& link, const QString&) { ShowUrl(link.url); });
+  QHelpSearchEngine* search = engine_->searchEngine();
+  TS_HelpSearch->layout()->addWidget(search->queryWidget());
+  TS_HelpSearch->layout()->addWidget(search->resultWidget());
+  connect(search->queryWidget(), &QHelpSearchQueryWidget::search, this,
+          [this, search] { search->search(search->queryWidget()->searchInput()); });
+  connect(search->resultWidget(), &QHelpSearchResultWidget::requestShowLink, this,
+          &TF_HelpViewer::ShowUrl);
+  indexing_ = true;
+  connect(search, &QHelpSearchEngine::indexingFinished, this, [this] { indexing_ = false; });
+  search->reindexDocumentation();
+  return true;
+}
+
+bool TF_HelpViewer::ShowTopic(const std::string& helpFile, const std::string& topic) {
+  if (!UseHelpFile(helpFile)) return false;
+  ShowUrl(QUrl(QString("qthelp://%1/doc/%2").arg(namespace_, QString::fromStdString(topic))));
+  show();
+  raise();
+  activateWindow();
+  return true;
+}
+
+void TF_HelpViewer::ShowUrl(const QUrl& url) {
+  W_HelpPage->setSource(url);
+  if (!engine_) return;
+  QHelpContentWidget* contents = engine_->contentWidget();
+  const QModelIndex item = contents->indexOf(url);
+  if (item.isValid()) contents->setCurrentIndex(item);
+}
+
+QUrl TF_HelpViewer::CurrentPage() const {
+  return W_HelpPage->source();
+}
+
+QString TF_HelpViewer::PageText() const {
+  return W_HelpPage->toPlainText();
+}
+
+int TF_HelpViewer::Search(const QString& words) {
+  if (!engine_) return 0;
+  QHelpSearchEngine* search = engine_->searchEngine();
+  // The index is built in the background; a search waits for it.
+  QEventLoop wait;
+  if (indexing_) {
+    connect(search, &QHelpSearchEngine::indexingFinished, &wait, &QEventLoop::quit);
+    wait.exec();
+  }
+  connect(search, &QHelpSearchEngine::searchingFinished, &wait, &QEventLoop::quit);
+  search->search(words);
+  wait.exec();
+  return search->searchResultCount();
+}
+
+}  // namespace orvik

@@ -1,0 +1,36 @@
+#include "board/options_change.h"
+
+#include "cutter/emboss.h"
+
+namespace orvik {
+
+int EmbossChangeSteps(EmbossStyle style, bool rotate) {
+  if (style == EmbossStyle::kNone) return 1;
+  return rotate ? 5 : 2;
+}
+
+void ChangeEmboss(Game& game, EmbossStyle style, const std::function<void()>& step) {
+  const int rotations = game.Model.State.Rotate != 0 ? 4 : 1;
+  for (int r = 0; r < rotations; ++r) ResetEmboss(game.View.MaskBuffer[r], style);
+  if (step) step();
+  game.Options.Emboss = style;
+  if (style != EmbossStyle::kNone) {
+    for (int r = 0; r < rotations; ++r) {
+      Emboss(game.View.MaskBuffer[r], r, game.Model.State, game.Model.Pieces, style);
+      if (step) step();
+    }
+  }
+  ForgetSprites(game.View, game.Model.PieceCount());
+}
+
+bool BringPiecesToFirstBoard(Game& game) {
+  bool moved = false;
+  for (Piece& p : game.Model.Pieces) {
+    if (p.Window != 1) continue;
+    p.Window = 0;
+    moved = true;
+  }
+  return moved;
+}
+
+}  // namespace orvik
