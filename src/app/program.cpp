@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QScreen>
 #include <QScrollBar>
 #include <chrono>
@@ -27,6 +30,7 @@
 #include "app/quick_help.h"
 #include "app/skin.h"
 #include "app/solved_image.h"
+#include "app/system_report.h"
 #include "app/thumbnail_window.h"
 #include "board/arrange.h"
 #include "board/board_bounds.h"
@@ -46,10 +50,6 @@ namespace orvik {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The commands whose windows this program does not have yet: their menu items and buttons stay
-// off instead of doing nothing.
-constexpr const char* kNotYetAvailable[] = {"MI_HelpReport"};
 
 // The help's contents page.
 constexpr char kHelpContents[] = "cont-kesu.htm";
@@ -148,7 +148,6 @@ void Program::SetUpMainWindow() {
   std::error_code ec;
   fs::create_directory(names_.JigsawsDir, ec);
   MakeStarSprite(game_.View.StarSprite);
-  for (const char* action : kNotYetAvailable) main_->SetAvailable(action, false);
   main_->ReadWorkArea();
   main_->setGeometry(main_->Work().Area);
   main_->LayoutBoardArea();
@@ -336,6 +335,7 @@ void Program::ConnectCommands() {
   bar.SetAction(ToolId::kOpen, openCommand);
   on("MI_FileNewFromPicture", [this] { NewJigsawFromPicture(); });
   on("MI_Options", [this] { OptionsCommand(); });
+  on("MI_HelpReport", [this] { ReportCommand(); });
   auto contents = [this] { ShowHelpTopic(kHelpContents); };
   on("MI_HelpCont", contents);
   bar.SetAction(ToolId::kHelp, contents);
@@ -607,6 +607,44 @@ bool Program::ReadSelection(const std::string& path) {
   names_.SavedJigName = header->JigName;
   CopyFromBitmap(browser_->PreviewBuffer, ViewOf(header->Preview));
   return true;
+}
+
+ReportFacts Program::GatherReportFacts() const {
+  ReportFacts f;
+  f.Date =
+      QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat).toStdString();
+  const QString exe = QCoreApplication::applicationFilePath();
+  f.ExePath = exe.toStdString();
+  const QFileInfo exeInfo(exe);
+  if (exeInfo.exists()) {
+    f.ExeDate =
+        QLocale::system().toString(exeInfo.lastModified(), QLocale::ShortFormat).toStdString();
+  }
+  if (game_.Flags.JigLoaded) {
+    f.Jigsaw = game_.Model.State;
+    f.sJig = names_.sJig;
+    f.sSolve = names_.sSolve;
+    f.sJigName = names_.sJigName;
+  }
+  if (const QScreen* screen = main_->screen()) {
+    const QSize pixels = screen->geometry().size() * screen->devicePixelRatio();
+    f.ScreenW = pixels.width();
+    f.ScreenH = pixels.height();
+    f.BitsPerPixel = screen->depth();
+  }
+  ReadMachineFacts(f, names_.ExeDir);
+  return f;
+}
+
+void Program::ReportCommand() {
+  BusyScope busy(game_.Flags);
+  const std::string text = ReportText(ReportLines(GatherReportFacts()));
+  if (auto saved = WriteFileBytes(names_.ReportFile, Bytes(text.begin(), text.end())); !saved) {
+    ShowMessageBox(main_, saved.error().Message, MsgIcon::kExclamation);
+  }
+  if (!OpenWithDefaultProgram(names_.ReportFile)) {
+    ShowMessageBox(main_, "Cannot open " + names_.ReportFile, MsgIcon::kExclamation);
+  }
 }
 
 void Program::ShowHelpTopic(const std::string& topic) {

@@ -15,6 +15,7 @@
 #include "app/app_host.h"
 #include "app/formats/game_save.h"
 #include "app/formats/settings.h"
+#include "app/system_report.h"
 #include "board/game.h"
 #include "core/file_names.h"
 #include "core/random.h"
@@ -75,6 +76,9 @@ class Program : public QObject {
   void OptionsCommand();
   // Shows a topic of the help file of the language in use.
   void ShowHelpTopic(const std::string& topic);
+  // The system report, written to the documents folder and opened.
+  void ReportCommand();
+  ReportFacts GatherReportFacts() const;
   void SaveCommand();
   // True when the user chose a file and the game was saved there.
   bool SaveAsCommand();

@@ -1,0 +1,210 @@
+// The options dialog and the options command, headless.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "app/main_window.h"
+#include "app/options_window.h"
+#include "app/platform/object_names.h"
+#include "app/program.h"
+#include "app/system_report.h"
+#include "app_fixture.h"
+#include "board/options_change.h"
+#include "lang/language.h"
+
+namespace orvik {
+namespace {
+
+using test::MessageAnswers;
+using test::ProgramFolder;
+using test::StartedProgram;
+using test::WaitFor;
+using test::WhenModal;
+
+template <typename T>
+T* Part(QWidget* window, const char* name) {
+  T* part = Child<T>(window, name);
+  EXPECT_NE(part, nullptr) << name;
+  return part;
+}
+
+std::vector<uint8_t> BytesOf(const ImageBuffer& b) {
+  return std::vector<uint8_t>(b.Bits, b.Bits + static_cast<int64_t>(b.Stride) * b.Height);
+}
+
+int Chosen(QWidget* w, const char* list) {
+  return Part<QComboBox>(w, list)->currentIndex();
+}
+
+TEST(Options, SchemesSetTheControlsAndAnyChangeShowsOther) {
+  ProgramFolder folder;
+  StartedProgram s(folder);
+  s.Start();
+  TF_Options& options = s.P->OptionsWindow();
+  options.Preset({});
+  options.SetPlayControls(kStandardScheme, true);
+  options.show();
+  auto* scheme = Part<QComboBox>(&options, "CB_PlayModes");
+  EXPECT_EQ(scheme->currentIndex(), 0);
+  emit scheme->activated(1);                        // the user picks "Simple"
+  EXPECT_EQ(Chosen(&options, "CB_PlayRotCW"), 3);   // Right
+  EXPECT_EQ(Chosen(&options, "CB_PlayRotCCW"), 5);  // Right + Ctrl
+  EXPECT_EQ(Chosen(&options, "CB_PlayMoveOW"), 1);  // Left + Ctrl
+  EXPECT_TRUE(Part<QCheckBox>(&options, "CB_PlaySingleWin")->isChecked());
+  EXPECT_TRUE(Part<QCheckBox>(&options, "CB_PlayClickToDrag")->isChecked());
+  EXPECT_FALSE(Part<QComboBox>(&options, "CB_PlayMoveOW")->isEnabled());
+  EXPECT_EQ(scheme->currentIndex(), 1);
+  Part<QComboBox>(&options, "CB_PlayRotCW")->setCurrentIndex(4);
+  EXPECT_EQ(scheme->currentIndex(), 2);  // "Other"
+
+  // The same entry for two actions is refused with the play page shown.
+  MessageAnswers answers;
+  Part<QComboBox>(&options, "CB_PlayRotCW")->setCurrentIndex(5);
+  auto* pages = Part<QTabWidget>(&options, "PC_Pages");
+  pages->setCurrentIndex(0);
+  QTest::mouseClick(Part<QPushButton>(&options, "B_Ok"), Qt::LeftButton);
+  EXPECT_EQ(answers.Texts, std::vector<std::string>{
+                               "The three mouse actions need three different buttons or keys."});
+  EXPECT_EQ(pages->currentWidget()->objectName(), "TS_Play");
+  EXPECT_TRUE(options.isVisible());
+  // Help follows the page on top when asked.
+  EXPECT_EQ(options.HelpTopic(), "play-mode.htm");
+  pages->setCurrentIndex(3);
+  EXPECT_EQ(options.HelpTopic(), "effects.htm");
+  options.reject();
+}
+
+TEST(Options, TheCommandAppliesEveryChangeToTheGameInPlay) {
+  ProgramFolder folder;
+  folder.WriteJigsaw("Noise");
+  folder.WriteLanguage("plain", "~");  // a language without a help file
+  StartedProgram s(folder);
+  s.Start();
+  ASSERT_TRUE(s.OpenJigsaw("Noise"));
+  Game& g = s.P->GameInPlay();
+  for (int32_t i = 0; i < 5; ++i) g.Model.Pieces[i].Window = 1;
+  const std::vector<uint8_t> maskBefore = BytesOf(g.View.MaskBuffer[0]);
+  const ColorValue wood = g.Options.WoodColor;
+  ASSERT_NE(g.Options.Emboss, EmbossStyle::kWood);
+
+  // Single-board play, and another language: pieces come off the second board.
+  WhenModal([](QWidget* w) {
+    Part<QCheckBox>(w, "CB_PlaySingleWin")->click();
+    auto* languages = Part<QListWidget>(w, "LV_LangList");
+    ASSERT_EQ(languages->count(), 2);
+    EXPECT_EQ(languages->item(1)->text(), "plain");
+    languages->setCurrentRow(1);
+    EXPECT_FALSE(Part<QLabel>(w, "L_LangNoHelp")->isHidden());
+    QTest::mouseClick(Part<QPushButton>(w, "B_Ok"), Qt::LeftButton);
+  });
+  s.P->Main().Action("MI_Options")->trigger();
+  for (const Piece& p : g.Model.Pieces) EXPECT_EQ(p.Window, 0);
+  EXPECT_EQ(g.View.ShownBoard, 0);
+  EXPECT_FALSE(s.P->Main().Action("MI_GameWin2")->isEnabled());
+  EXPECT_EQ(s.P->Main().Action("MI_FileOpen")->text().toStdString().rfind("~", 0), 0u);
+  EXPECT_EQ(s.P->Names().HelpFile, folder.Dir() + "/language/english.qch");
+  EXPECT_EQ(BytesOf(g.View.MaskBuffer[0]), maskBefore);  // nothing embossed anew
+
+  // A new wood colour alone redraws, without embossing again.
+  const std::vector<uint8_t> boardBefore = BytesOf(g.View.WindowBuffer[0]);
+  WhenModal([](QWidget* w) {
+    auto* options = static_cast<TF_Options*>(w);
+    options->ChooseColor = [](ColorValue& c) {
+      c = RGB(200, 40, 40);
+      return true;
+    };
+    Part<QRadioButton>(w, "RB_VisualEmboss4")->click();
+    QTest::mousePress(Part<QLabel>(w, "S_ViewEmbossWoodColor"), Qt::LeftButton);
+    Part<QRadioButton>(w, "RB_VisualEmboss1")->click();  // back to paper
+    QTest::mouseClick(Part<QPushButton>(w, "B_Ok"), Qt::LeftButton);
+  });
+  s.P->Main().Action("MI_Options")->trigger();
+  EXPECT_EQ(g.Options.WoodColor, RGB(200, 40, 40));
+  EXPECT_NE(g.Options.WoodColor, wood);
+  EXPECT_EQ(BytesOf(g.View.MaskBuffer[0]), maskBefore);
+
+  // The wood look: the masks are embossed anew, and the board shows it.
+  WhenModal([](QWidget* w) {
+    Part<QRadioButton>(w, "RB_VisualEmboss4")->click();
+    QTest::mouseClick(Part<QPushButton>(w, "B_Ok"), Qt::LeftButton);
+  });
+  s.P->Main().Action("MI_Options")->trigger();
+  EXPECT_EQ(g.Options.Emboss, EmbossStyle::kWood);
+  EXPECT_NE(BytesOf(g.View.MaskBuffer[0]), maskBefore);
+  EXPECT_NE(BytesOf(g.View.WindowBuffer[0]), boardBefore);
+}
+
+TEST(OptionsChange, EmbossStepsAndSprites) {
+  struct Case {
+    EmbossStyle style;
+    bool rotate;
+    int steps;
+  } cases[] = {{EmbossStyle::kNone, true, 1},
+               {EmbossStyle::kWood, true, 5},
+               {EmbossStyle::kWood, false, 2},
+               {EmbossStyle::kPaper, false, 2}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(EmbossChangeSteps(c.style, c.rotate), c.steps);
+    // Without a game the steps still come, with nothing to emboss.
+    Game g;
+    g.Model.State.Rotate = c.rotate ? 1 : 0;
+    int steps = 0;
+    ChangeEmboss(g, c.style, [&] { ++steps; });
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(g.Options.Emboss, c.style);
+  }
+}
+
+TEST(SystemReport, LinesInOrderWithAndWithoutAGame) {
+  ReportFacts f;
+  f.Date = "12/12/26 21:00";
+  f.ExePath = "/opt/orvik/orvik-kesu";
+  f.ExeDate = "12/12/26 20:00";
+  f.ScreenW = 1280;
+  f.ScreenH = 800;
+  f.BitsPerPixel = 24;
+  f.Os = OsFacts{6, 1, 0, "Linux 6.1.0-18-amd64"};
+  f.SystemDir = "/etc";
+  f.LibraryDir = "/usr/lib";
+  f.TotalPhysical = uint64_t{24} << 30;  // beyond 32 bits, which would wrap
+  f.AvailPhysical = uint64_t{3} << 29;
+  f.FreeSpace = {{"/", uint64_t{5} << 30}};
+  std::vector<std::string> lines = ReportLines(f);
+  ASSERT_EQ(lines.size(), 44u);  // 65 less the 20 lines of a game and a second free-space line
+  EXPECT_EQ(lines[0], std::string(40, '='));
+  EXPECT_EQ(lines[1], "Orvik Jigsaw Kesu System Report");
+  EXPECT_EQ(lines[3], "Date: 12/12/26 21:00");
+  EXPECT_EQ(lines[9], "Exe path = /opt/orvik/orvik-kesu");
+  EXPECT_EQ(lines[10], "Exe date = 12/12/26 20:00");
+  EXPECT_EQ(lines[11], "");
+  EXPECT_EQ(lines[12], "------ Screen ------");
+  EXPECT_EQ(lines[14], "ScreenW = 1280, ScreenH = 800");
+  EXPECT_EQ(lines[24], "OS = Linux 6.1.0-18-amd64");
+  EXPECT_EQ(lines[35], "Total Physical = 24576 Mb");
+  EXPECT_EQ(lines[36], "Avail Physical = 1536.000 Mb");
+  EXPECT_EQ(lines[41], "\"/\" drive free space = 5120 Mb");
+  EXPECT_EQ(lines[43], std::string(40, '='));
+
+  f.Jigsaw = JigsawState{};
+  f.Jigsaw->ImageW = 320;
+  f.Jigsaw->ImageH = 240;
+  f.sJig = "/j/Noise.ast";
+  f.FreeSpace.push_back({"/home", uint64_t{1} << 30});
+  lines = ReportLines(f);
+  ASSERT_EQ(lines.size(), 65u);  // with the free-space line of a second file system
+  EXPECT_EQ(lines[12], "------ Jigsaw ------");
+  EXPECT_EQ(lines[14], "sJig: /j/Noise.ast");
+  EXPECT_EQ(lines[18], "ImageW = 320, ImageH = 240");
+  EXPECT_EQ(lines[30], "SideNum = 1");
+  EXPECT_EQ(lines[32], "------ Screen ------");
+  EXPECT_EQ(ReportText({"a", "b"}), "a\r\nb\r\n");
+}
+
+}  // namespace
+}  // namespace orvik
