@@ -1,15 +1,13 @@
 #include "app/help_window.h"
 
-#include <QEventLoop>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpIndexWidget>
 #include <QHelpLink>
-#include <QHelpSearchEngine>
-#include <QHelpSearchQueryWidget>
-#include <QHelpSearchResultWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 
 #include "app/platform/object_names.h"
 #include "core/file_bytes.h"
@@ -54,6 +52,15 @@ TF_HelpViewer::TF_HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
   }
   E_HelpIndex = Named(new QLineEdit, "E_HelpIndex");
   TS_HelpIndex->layout()->addWidget(E_HelpIndex);
+  E_HelpSearch = Named(new QLineEdit, "E_HelpSearch");
+  LV_HelpFound = Named(new QListWidget, "LV_HelpFound");
+  TS_HelpSearch->layout()->addWidget(E_HelpSearch);
+  TS_HelpSearch->layout()->addWidget(LV_HelpFound);
+  connect(E_HelpSearch, &QLineEdit::returnPressed, this, [this] { Search(E_HelpSearch->text()); });
+  connect(LV_HelpFound, &QListWidget::itemActivated, this,
+          [this](QListWidgetItem* item) { ShowUrl(item->data(Qt::UserRole).toUrl()); });
+  connect(LV_HelpFound, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { ShowUrl(item->data(Qt::UserRole).toUrl()); });
   W_HelpPage = Named(new HelpBrowser(this), "W_HelpPage");
   W_HelpPage->setOpenExternalLinks(true);
   splitter_ = new QSplitter(Qt::Horizontal);
@@ -76,6 +83,7 @@ void TF_HelpViewer::ApplyLanguage() {
   tabs_->setTabText(1, QLangText("TS_HelpIndex"));
   tabs_->setTabText(2, QLangText("TS_HelpSearch"));
   E_HelpIndex->setPlaceholderText(QLangText("E_HelpIndex"));
+  E_HelpSearch->setPlaceholderText(QLangText("E_HelpSearch"));
 }
 
 bool TF_HelpViewer::UseHelpFile(const std::string& helpFile) {
@@ -95,11 +103,15 @@ bool TF_HelpViewer::UseHelpFile(const std::string& helpFile) {
   engine_.reset();
   for (int i = 0; i < 3; ++i) {
     QLayout* page = tabs_->widget(i)->layout();
-    while (page->count() > (i == 1 ? 1 : 0)) delete page->takeAt(page->count() - 1)->widget();
+    // The contents and the index are the engine's own widgets.
+    while (page->count() > (i == 0 ? 0 : i == 1 ? 1 : 2)) {
+      delete page->takeAt(page->count() - 1)->widget();
+    }
   }
   const QString collection =
       store_->filePath(QString("help-%1.qhc").arg(QString(ns).replace('.', '-')));
   auto engine = std::make_unique<QHelpEngine>(collection);
+  engine->setReadOnly(false);  // the collection is ours to register the help file in
   if (!engine->setupData()) return false;
   if (!engine->registeredDocumentations().contains(ns) && !engine->registerDocumentation(file)) {
     return false;
@@ -118,16 +130,7 @@ bool TF_HelpViewer::UseHelpFile(const std::string& helpFile) {
           [index](const QString& text) { index->filterIndices(text); });
   connect(index, &QHelpIndexWidget::documentActivated, this,
           [this](const QHelpLink& link, const QString&) { ShowUrl(link.url); });
-  QHelpSearchEngine* search = engine_->searchEngine();
-  TS_HelpSearch->layout()->addWidget(search->queryWidget());
-  TS_HelpSearch->layout()->addWidget(search->resultWidget());
-  connect(search->queryWidget(), &QHelpSearchQueryWidget::search, this,
-          [this, search] { search->search(search->queryWidget()->searchInput()); });
-  connect(search->resultWidget(), &QHelpSearchResultWidget::requestShowLink, this,
-          &TF_HelpViewer::ShowUrl);
-  indexing_ = true;
-  connect(search, &QHelpSearchEngine::indexingFinished, this, [this] { indexing_ = false; });
-  search->reindexDocumentation();
+  IndexPages();
   return true;
 }
 
@@ -156,19 +159,41 @@ QString TF_HelpViewer::PageText() const {
   return W_HelpPage->toPlainText();
 }
 
-int TF_HelpViewer::Search(const QString& words) {
-  if (!engine_) return 0;
-  QHelpSearchEngine* search = engine_->searchEngine();
-  // The index is built in the background; a search waits for it.
-  QEventLoop wait;
-  if (indexing_) {
-    connect(search, &QHelpSearchEngine::indexingFinished, &wait, &QEventLoop::quit);
-    wait.exec();
+// The help's pages as plain text, read once per help file: a search looks through all of them.
+void TF_HelpViewer::IndexPages() {
+  pages_.clear();
+  for (const QUrl& url : engine_->files(namespace_, QString(), "htm")) {
+    QTextDocument document;
+    document.setHtml(QString::fromUtf8(engine_->fileData(url)));
+    QString title = document.metaInformation(QTextDocument::DocumentTitle);
+    if (title.isEmpty()) title = url.fileName();
+    pages_.push_back({url, title, document.toPlainText()});
   }
-  connect(search, &QHelpSearchEngine::searchingFinished, &wait, &QEventLoop::quit);
-  search->search(words);
-  wait.exec();
-  return search->searchResultCount();
+}
+
+int TF_HelpViewer::Search(const QString& words) {
+  LV_HelpFound->clear();
+  const QStringList terms = words.simplified().split(' ', Qt::SkipEmptyParts);
+  if (terms.isEmpty()) return 0;
+  // Pages holding every word, those that use them most first.
+  std::vector<std::pair<int, const Page*>> found;
+  for (const Page& page : pages_) {
+    int hits = 0;
+    bool all = true;
+    for (const QString& term : terms) {
+      const int n = static_cast<int>(page.Text.count(term, Qt::CaseInsensitive));
+      all = all && n > 0;
+      hits += n;
+    }
+    if (all) found.emplace_back(hits, &page);
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [hits, page] : found) {
+    auto* item = new QListWidgetItem(page->Title, LV_HelpFound);
+    item->setData(Qt::UserRole, page->Url);
+  }
+  return static_cast<int>(found.size());
 }
 
 }  // namespace orvik

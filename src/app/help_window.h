@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 #include <QUrl>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QHelpEngine;
 
@@ -18,7 +20,7 @@ namespace orvik {
 class HelpBrowser;
 
 // The window's parts carry their names as object names: TS_HelpContents, TS_HelpIndex,
-// TS_HelpSearch, E_HelpIndex and W_HelpPage.
+// TS_HelpSearch, E_HelpIndex, E_HelpSearch, LV_HelpFound and W_HelpPage.
 class TF_HelpViewer : public QWidget {
   Q_OBJECT
  public:
@@ -40,6 +42,7 @@ class TF_HelpViewer : public QWidget {
  private:
   bool UseHelpFile(const std::string& helpFile);
   void ShowUrl(const QUrl& url);
+  void IndexPages();
 
   QSplitter* splitter_;
   QTabWidget* tabs_;
@@ -47,6 +50,8 @@ class TF_HelpViewer : public QWidget {
   QWidget* TS_HelpIndex;
   QWidget* TS_HelpSearch;
   QLineEdit* E_HelpIndex;
+  QLineEdit* E_HelpSearch;
+  QListWidget* LV_HelpFound;
   HelpBrowser* W_HelpPage;
   // The collection the engine keeps its registrations and search index in: the game's own,
   // for this run only.
@@ -54,7 +59,12 @@ class TF_HelpViewer : public QWidget {
   std::unique_ptr<QHelpEngine> engine_;
   std::string helpFile_;
   QString namespace_;
-  bool indexing_ = false;  // the search index is being built
+  struct Page {
+    QUrl Url;
+    QString Title;
+    QString Text;
+  };
+  std::vector<Page> pages_;
 };
 
 }  // namespace orvik

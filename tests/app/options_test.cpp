@@ -8,7 +8,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <filesystem>
 
+#include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/options_window.h"
 #include "app/platform/object_names.h"
@@ -204,6 +206,38 @@ TEST(SystemReport, LinesInOrderWithAndWithoutAGame) {
   EXPECT_EQ(lines[30], "SideNum = 1");
   EXPECT_EQ(lines[32], "------ Screen ------");
   EXPECT_EQ(ReportText({"a", "b"}), "a\r\nb\r\n");
+}
+
+}  // namespace
+}  // namespace orvik
+
+namespace orvik {
+namespace {
+
+using test::ProgramFolder;
+using test::StartedProgram;
+
+TEST(Help, TopicsOpenInTheHelpViewerAndItsTextCanBeSearched) {
+  ProgramFolder folder;
+  std::filesystem::copy_file(ORVIK_HELP_QCH, folder.Dir() + "/language/english.qch");
+  StartedProgram s(folder);
+  s.Start();
+  TF_HelpViewer& viewer = s.P->HelpViewer();
+  EXPECT_FALSE(viewer.isVisible());
+  // F1 over the main window opens the contents.
+  s.P->Main().Action("MI_HelpCont")->trigger();
+  ASSERT_TRUE(viewer.isVisible());
+  EXPECT_TRUE(viewer.CurrentPage().toString().endsWith("/doc/cont-kesu.htm"));
+  EXPECT_TRUE(viewer.PageText().contains("jigsaw", Qt::CaseInsensitive));
+  // Every topic a window opens is a page of the help.
+  for (const char* topic : {"open.htm", "save.htm", "sound.htm", "play-mode.htm", "effects.htm",
+                            "language.htm", "options.htm", "download.htm"}) {
+    s.P->ShowHelpTopic(topic);
+    EXPECT_TRUE(viewer.CurrentPage().toString().endsWith(topic));
+    EXPECT_GT(viewer.PageText().size(), 200) << topic;
+  }
+  EXPECT_GT(viewer.Search("pocket"), 0);
+  EXPECT_EQ(viewer.Search("xylophonequark"), 0);
 }
 
 }  // namespace
