@@ -124,6 +124,9 @@ bool TF_HelpViewer::UseHelpFile(const std::string& helpFile) {
   QHelpContentWidget* contents = engine_->contentWidget();
   TS_HelpContents->layout()->addWidget(contents);
   connect(contents, &QHelpContentWidget::linkActivated, this, &TF_HelpViewer::ShowUrl);
+  // The pages show at once, not folded under the help's title.
+  connect(engine_->contentModel(), &QHelpContentModel::contentsCreated, contents,
+          [contents] { contents->expandToDepth(0); });
   QHelpIndexWidget* index = engine_->indexWidget();
   TS_HelpIndex->layout()->addWidget(index);
   connect(E_HelpIndex, &QLineEdit::textChanged, index,
