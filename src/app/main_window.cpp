@@ -193,30 +193,16 @@ void TF_Main::EnableCommand(const std::string& action, bool enabled) {
   if (auto tool = TwinOf(action)) toolbar_->SetButtonEnabled(*tool, enabled);
 }
 
-void TF_Main::SetAvailable(const std::string& action, bool available) {
-  std::erase(unavailable_, action);
-  if (!available) {
-    unavailable_.push_back(action);
-    EnableCommand(action, false);
-  }
-}
-
-bool TF_Main::Available(const std::string& action) const {
-  return std::find(unavailable_.begin(), unavailable_.end(), action) == unavailable_.end();
-}
-
 void TF_Main::SetGameCommands(bool on, bool singleMainWindow) {
-  auto set = [&](const std::string& action, bool enabled) {
-    EnableCommand(action, enabled && Available(action));
-  };
+  auto set = [&](const std::string& action, bool enabled) { EnableCommand(action, enabled); };
   for (const char* action :
        {"MI_FileSave", "MI_FileSaveAs", "MI_Options", "MI_Game", "MI_Pockets", "MI_GameThumb",
         "MI_GameBkg", "MI_GameInfo", "MI_PocketsPocket1", "MI_PocketsPocket2", "MI_PocketsPocket3",
         "MI_PocketsPocket4", "MI_GameGlass"}) {
-    set(action, on);
+    EnableCommand(action, on);
   }
-  set("MI_GameWin1", on && !singleMainWindow);
-  set("MI_GameWin2", on && !singleMainWindow);
+  EnableCommand("MI_GameWin1", on && !singleMainWindow);
+  EnableCommand("MI_GameWin2", on && !singleMainWindow);
 }
 
 void TF_Main::SetArrangeEnabled(bool enabled) {

@@ -40,12 +40,8 @@ class TF_Main : public QWidget {
   // The four recent-file items, tags 100 to 103.
   QAction* RecentItem(int i) const { return recent_[i]; }
 
-  // Game commands on or off (the no-game and game-loaded states); commands of windows that
-  // this program does not have yet stay off.
+  // Game commands on or off (the no-game and game-loaded states).
   void SetGameCommands(bool on, bool singleMainWindow);
-  // A command this program has: a menu item and its toolbar button can be enabled.
-  void SetAvailable(const std::string& action, bool available);
-  bool Available(const std::string& action) const;
   // A menu item and its toolbar button on or off together.
   void EnableCommand(const std::string& action, bool enabled);
   void SetArrangeEnabled(bool enabled);
@@ -111,7 +107,6 @@ class TF_Main : public QWidget {
   QMenu* PM_Menu;
   QMenu* PM_Context;
   std::array<QAction*, 4> recent_{};
-  std::vector<std::string> unavailable_;
   bool fullScreen_ = false;
   bool shrinking_ = false;  // the layout itself resizes the window
   bool watchingWindow_ = false;
