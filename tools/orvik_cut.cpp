@@ -2,7 +2,10 @@
 //
 //   orvik-cut PICTURE [--level L] [--style S] [--border 0|1] [--emboss K] [--rotate 0|1]
 //             [--seed N] [--mask OUT.bmp] [--outline OUT.bmp] [--save OUT.sv1 [--board WxH]]
+//             [--shapes FILE]
 //
+// The artistic style (--style 3) takes its picture pieces from the shapes file: FILE, or
+// pic_orvik.dat beside the tool or in the program folder of its build.
 // --save writes the cut as a saved game in the state a new game has when it starts, dealt on
 // a board of W x H (1280 x 800 unless given), for the game to open and play.
 #include <algorithm>
@@ -22,6 +25,7 @@
 #include "core/random.h"
 #include "cutter/cutter.h"
 #include "cutter/emboss.h"
+#include "cutter/picture_pieces.h"
 #include "cutter/piece_grid.h"
 #include "image/bmp_codec.h"
 #include "image/jpeg_codec.h"
@@ -120,8 +124,20 @@ Status SaveNewGame(const std::string& path, const std::string& picturePath,
   return Ok{};
 }
 
+// The shapes file the game ships: beside the tool, or in its build's program folder.
+std::string DefaultShapesFile() {
+  std::error_code ec;
+  const std::filesystem::path self =
+      std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+  for (const auto& candidate :
+       {self / kShapesFileName, self / ".." / "program" / kShapesFileName}) {
+    if (std::filesystem::exists(candidate, ec)) return candidate.string();
+  }
+  return (self / kShapesFileName).string();
+}
+
 int Run(int argc, char** argv) {
-  std::string picturePath, maskPath, outlinePath, savePath;
+  std::string picturePath, maskPath, outlinePath, savePath, shapesPath;
   Size screen{1280, 800};
   bool boardGiven = false;
   long long level = 6, style = 0, border = 0, emboss = 0, rotate = 0, seed = -1;
@@ -144,6 +160,9 @@ int Run(int argc, char** argv) {
       value(0, 1, rotate);
     } else if (arg == "--seed") {
       value(0, 0xFFFFFFFFll, seed);
+    } else if (arg == "--shapes") {
+      if (i + 1 >= argc) return Fail("missing file name for --shapes");
+      shapesPath = argv[++i];
     } else if (arg == "--mask" || arg == "--outline" || arg == "--save") {
       if (i + 1 >= argc) return Fail("missing file name for " + arg);
       (arg == "--mask" ? maskPath : arg == "--outline" ? outlinePath : savePath) = argv[++i];
@@ -179,12 +198,20 @@ int Run(int argc, char** argv) {
   if (seed < 0) rng.Randomize();
   s.GameSeed = static_cast<int32_t>(rng.State());
 
+  std::vector<PictureShape> shapes;
+  if (s.ShapeStyle == ShapeKind::kArtistic) {
+    if (shapesPath.empty()) shapesPath = DefaultShapesFile();
+    auto loaded = LoadPictureShapes(shapesPath);
+    if (!loaded) return Fail(shapesPath + ": " + loaded.error().Message);
+    shapes = std::move(*loaded);
+  }
   ToolHost host;
   std::vector<Piece> pieces;
   MaskSet masks;
   CutReport report;
   const auto style4 = static_cast<EmbossStyle>(emboss);
-  if (!CutPicture(s, pieces, masks[0], style4, rng, host, &report)) {
+  if (!CutPicture(s, pieces, masks[0], style4, rng, host, &report, ThirdSiteSearch::kSpatialIndex,
+                  &shapes)) {
     return Fail("the picture cannot be cut with these choices");
   }
   const auto t0 = std::chrono::steady_clock::now();
@@ -223,13 +250,15 @@ int Run(int argc, char** argv) {
       "\"TotalTileNum\": %d, \"MaskS\": %d, \"TileS\": %d, \"Margin\": %d, \"SnapTolerance\": %d, "
       "\"JigsL\": %d, \"JigsT\": %d, \"JigsR\": %d, \"JigsB\": %d, \"GameSeed\": %u, "
       "\"attempts\": %d, \"paintErrors\": %d, \"whitePixels\": %lld, \"messages\": %zu, "
+      "\"picturePieces\": %d, \"paintAt\": [%d, %d, %d], "
       "\"ms\": {\"cells\": %.1f, \"outline\": %.1f, \"fill\": %.1f, \"finish\": %.1f, "
       "\"rotate\": %.1f, \"emboss\": %.1f}}\n",
       s.ImageW, s.ImageH, s.TilePX, s.TilePY, s.TileNum, s.TotalTileNum, s.MaskS, s.TileS, s.Margin,
       s.SnapTolerance, s.JigsL, s.JigsT, s.JigsR, s.JigsB, static_cast<uint32_t>(s.GameSeed),
       report.Attempts, report.PaintError ? 1 : 0, static_cast<long long>(white),
-      host.Messages.size(), report.Ms.Cells, report.Ms.Outline, report.Ms.Fill, report.Ms.Finish,
-      rotateMs, embossMs);
+      host.Messages.size(), CountPicturePieces(pieces), report.PaintIndex, report.PaintX,
+      report.PaintY, report.Ms.Cells, report.Ms.Outline, report.Ms.Fill, report.Ms.Finish, rotateMs,
+      embossMs);
   return 0;
 }
 

@@ -124,15 +124,22 @@ bool TF_HelpViewer::UseHelpFile(const std::string& helpFile) {
   QHelpContentWidget* contents = engine_->contentWidget();
   TS_HelpContents->layout()->addWidget(contents);
   connect(contents, &QHelpContentWidget::linkActivated, this, &TF_HelpViewer::ShowUrl);
+  // One click opens a page, as links do.
+  connect(contents, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+    if (QHelpContentItem* item = engine_->contentModel()->contentItemAt(index))
+      ShowUrl(item->url());
+  });
   // The pages show at once, not folded under the help's title.
   connect(engine_->contentModel(), &QHelpContentModel::contentsCreated, contents,
           [contents] { contents->expandToDepth(0); });
+  contents->expandToDepth(0);
   QHelpIndexWidget* index = engine_->indexWidget();
   TS_HelpIndex->layout()->addWidget(index);
   connect(E_HelpIndex, &QLineEdit::textChanged, index,
           [index](const QString& text) { index->filterIndices(text); });
   connect(index, &QHelpIndexWidget::documentActivated, this,
           [this](const QHelpLink& link, const QString&) { ShowUrl(link.url); });
+  connect(index, &QListView::clicked, index, &QHelpIndexWidget::activateCurrentItem);
   IndexPages();
   return true;
 }

@@ -100,7 +100,8 @@ void MakeSample(ImageBuffer& mask, ImageBuffer& picture) {
 TF_Options::TF_Options(std::string languageDir, QWidget* parent)
     : QDialog(parent), languageDir_(std::move(languageDir)) {
   setObjectName("F_Options");
-  setModal(true);
+  // Modal to the game's windows only: the help it opens stays usable beside it.
+  setWindowModality(Qt::WindowModal);
   MakeSample(sampleMask_, samplePicture_);
 
   PC_Pages = Named(new QTabWidget, "PC_Pages");

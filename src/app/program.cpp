@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
 #include <QScrollBar>
@@ -72,6 +73,7 @@ Program::~Program() {
   // The windows go before the game whose buffers they show; the main window takes the windows
   // it owns (the browser, the image info, the quick help) with it.
   delete main_;
+  delete helpViewer_;
   delete progress_;
   delete splash_;
   CurrentLang().Free();
@@ -115,7 +117,9 @@ void Program::CreateWindows() {
   browser_ = new TF_DirViewOrvik(names_, game_.Flags, main_);
   download_ = new TF_DownloadOrvik(names_, main_);
   optionsWindow_ = new TF_Options(names_.LanguageDir, main_);
-  helpViewer_ = new TF_HelpViewer(main_);
+  // A window of its own, not the main window's: the dialogs that open help are modal to the
+  // main window and would otherwise block it.
+  helpViewer_ = new TF_HelpViewer(nullptr);
   auto topic = [this](const std::string& name) { ShowHelpTopic(name); };
   optionsWindow_->ShowHelp = topic;
   download_->ShowHelp = topic;
@@ -267,6 +271,17 @@ bool Program::LoadLanguageNamed(const std::string& name) {
 }
 
 void Program::ApplyLanguage() {
+  // The toolkit's own texts (message box buttons, the colour dialog) in the same language.
+  const std::string qtLanguage = GetLangText(LangSection::kAll, "QtLanguage");
+  if (qtLanguage != qtLanguage_) {
+    qtLanguage_ = qtLanguage;
+    QCoreApplication::removeTranslator(&qtTexts_);
+    if (!qtLanguage.empty() && qtLanguage != "en" &&
+        qtTexts_.load(QString::fromStdString("qtbase_" + qtLanguage),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      QCoreApplication::installTranslator(&qtTexts_);
+    }
+  }
   auto mainText = [](const QString& key) {
     return QString::fromStdString(GetLangText(LangSection::kMainForm, key.toStdString()));
   };
@@ -639,17 +654,28 @@ ReportFacts Program::GatherReportFacts() const {
 void Program::ReportCommand() {
   BusyScope busy(game_.Flags);
   const std::string text = ReportText(ReportLines(GatherReportFacts()));
-  if (auto saved = WriteFileBytes(names_.ReportFile, Bytes(text.begin(), text.end())); !saved) {
-    ShowMessageBox(main_, saved.error().Message, MsgIcon::kExclamation);
+  // A documents folder that does not exist yet is made, as a file manager would.
+  std::error_code ec;
+  fs::create_directories(fs::path(names_.ReportFile).parent_path(), ec);
+  const auto mainText = [](const char* key) { return GetLangText(LangSection::kMainForm, key); };
+  if (!WriteFileBytes(names_.ReportFile, Bytes(text.begin(), text.end()))) {
+    ShowMessageBox(main_, FormatLangText(mainText("MS_CantWriteReport"), {names_.ReportFile}),
+                   MsgIcon::kExclamation);
   }
   if (!OpenWithDefaultProgram(names_.ReportFile)) {
-    ShowMessageBox(main_, "Cannot open " + names_.ReportFile, MsgIcon::kExclamation);
+    ShowMessageBox(main_, FormatLangText(mainText("MS_CantOpenReport"), {names_.ReportFile}),
+                   MsgIcon::kExclamation);
   }
 }
 
 void Program::ShowHelpTopic(const std::string& topic) {
   // Without a help file there is nothing to show, and nothing to say about it.
-  helpViewer_->ShowTopic(names_.HelpFile, topic);
+  if (!helpViewer_->ShowTopic(names_.HelpFile, topic)) return;
+  // Once a menu that asked for it has closed, the help comes to the front.
+  QTimer::singleShot(0, helpViewer_, [this] {
+    helpViewer_->raise();
+    helpViewer_->activateWindow();
+  });
 }
 
 void Program::OptionsCommand() {

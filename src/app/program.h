@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <QTranslator>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -181,6 +182,8 @@ class Program : public QObject {
   TF_DownloadOrvik* download_ = nullptr;
   TF_Options* optionsWindow_ = nullptr;
   TF_HelpViewer* helpViewer_ = nullptr;
+  QTranslator qtTexts_;  // the toolkit's texts in the language in use
+  std::string qtLanguage_;
   TF_Info* info_ = nullptr;
   TF_Help* quickHelp_ = nullptr;
   TF_Progress* progress_ = nullptr;

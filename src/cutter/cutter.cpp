@@ -7,6 +7,7 @@
 
 #include "core/rounding.h"
 #include "cutter/mask_paint.h"
+#include "cutter/picture_pieces.h"
 #include "cutter/piece_grid.h"
 #include "cutter/tab_curves.h"
 
@@ -146,7 +147,8 @@ bool CutParametersValid(const JigsawState& s) {
 }
 
 bool CutPicture(JigsawState& s, std::vector<Piece>& pieces, ImageBuffer& mask0, EmbossStyle emboss,
-                RandomGenerator& rng, EngineHost& host, CutReport* report, ThirdSiteSearch search) {
+                RandomGenerator& rng, EngineHost& host, CutReport* report, ThirdSiteSearch search,
+                const std::vector<PictureShape>* pictureShapes) {
   if (!CutParametersValid(s)) return false;
   CutReport local;
   CutReport& rep = report ? *report : local;
@@ -194,6 +196,9 @@ bool CutPicture(JigsawState& s, std::vector<Piece>& pieces, ImageBuffer& mask0, 
   }
   rep.Ms.Cells = MsSince(t0);
 
+  const bool pictures =
+      s.ShapeStyle == ShapeKind::kArtistic && pictureShapes != nullptr && !pictureShapes->empty();
+  const PicturePieces picturePieces = pictures ? PicturePieces::kPresent : PicturePieces::kNone;
   const ColorValue frameColour = PieceColor(kFrameMaskId, r);
   const TabContext ctx{canvas, s, shapes, style, rng};
   const int progressMark = host.ProgressPosition();
@@ -204,20 +209,30 @@ bool CutPicture(JigsawState& s, std::vector<Piece>& pieces, ImageBuffer& mask0, 
     auto t1 = Clock::now();
     ClearCanvas(canvas, s.ImageW, s.ImageH);
     LayOutCells(s, pieces);
-    // Without a shapes file the artistic style has no picture pieces: every cell is ordinary.
-    for (Piece& p : pieces) p.StyleMark = 0;
+    // Without shapes the artistic style has no picture pieces: every cell is ordinary.
+    if (!pictures) {
+      for (Piece& p : pieces) p.StyleMark = 0;
+    }
     RestoreCells(cells, backups, s, pieces);
     // A tab reaches into its neighbour by less than half a tile.
     SeparateNearbyIds(pieces, s.TileS / 2);
     host.ProgressStep();
+    if (pictures) {
+      ThinPictureCells(cells, s, pieces);
+      PlacePicturePieces(canvas, cells, s, pieces, *pictureShapes, r, rng);
+      ReshapeAroundPictures(canvas, cells, s, pieces, r);
+    }
     host.ProgressStep();
     AssignSides(cells, style, rng);
     for (int32_t d = 0; d < s.TileNum; ++d) {
+      // Picture pieces are their drawings: neither they nor the edges toward them are drawn.
+      if (pictures && pieces[d].StyleMark) continue;
       const ColorValue colour = PieceColor(pieces[d].MaskId, r);
       const CutCell& cell = cells[d];
       for (int32_t k = 0; k < cell.EdgeCount; ++k) {
         const CutEdge& e = cell.Edges[k];
         if (!e.Active) continue;
+        if (pictures && e.Neighbour >= 0 && pieces[e.Neighbour].StyleMark) continue;
         Rect box;
         if (DrawEdge(ctx, pieces, d, e, colour, box)) {
           WidenBox(pieces[d], box);
@@ -228,7 +243,7 @@ bool CutPicture(JigsawState& s, std::vector<Piece>& pieces, ImageBuffer& mask0, 
     if (s.BorderStyle == BorderKind::kFrame) DrawFrameLines(canvas, s, frameColour);
     rep.Ms.Outline += MsSince(t1);
     auto t2 = Clock::now();
-    paint = FillPieces(canvas, cells, pieces, r, PicturePieces::kNone);
+    paint = FillPieces(canvas, cells, pieces, r, picturePieces);
     rep.Ms.Fill += MsSince(t2);
     if (!paint.Occurred) break;
   }
@@ -240,7 +255,7 @@ bool CutPicture(JigsawState& s, std::vector<Piece>& pieces, ImageBuffer& mask0, 
   backups.clear();
   backups.shrink_to_fit();
   host.ProgressStep();
-  ClaimLeftovers(canvas, s, pieces, r, PicturePieces::kNone);
+  ClaimLeftovers(canvas, s, pieces, r, picturePieces);
   Despeckle(canvas, s);
   MergeFragments(canvas, s, pieces, s.BorderStyle == BorderKind::kFrame, frameColour);
   GrowBoxesToTheirPieces(canvas, s, pieces, r);

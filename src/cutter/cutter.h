@@ -8,6 +8,7 @@
 #include "core/jigsaw_state.h"
 #include "core/piece.h"
 #include "cutter/cut_cells.h"
+#include "cutter/picture_shapes.h"
 #include "image/image_buffer.h"
 
 namespace orvik {
@@ -37,10 +38,13 @@ struct CutReport {
 // mask0 receives the painted mask. Every random choice is drawn from rng. Progress steps and
 // the failure messages go to host. A state whose grid does not fit its picture gives false and
 // changes nothing.
+// The artistic style draws its picture pieces from pictureShapes; without shapes every cell
+// is an ordinary piece.
 bool CutPicture(JigsawState& state, std::vector<Piece>& pieces, ImageBuffer& mask0,
                 EmbossStyle emboss, RandomGenerator& rng, EngineHost& host,
                 CutReport* report = nullptr,
-                ThirdSiteSearch search = ThirdSiteSearch::kSpatialIndex);
+                ThirdSiteSearch search = ThirdSiteSearch::kSpatialIndex,
+                const std::vector<PictureShape>* pictureShapes = nullptr);
 
 // Whether state describes a grid that can be cut from its picture.
 bool CutParametersValid(const JigsawState& state);

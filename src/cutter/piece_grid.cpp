@@ -127,6 +127,43 @@ void LayOutCells(const JigsawState& s, std::span<Piece> pieces) {
   }
 }
 
+namespace {
+
+// An id no nearby piece carries: the nine ids of the grid first, then any other value a piece
+// may carry; 0 when every one is taken.
+template <class Used>
+int FreeId(const Used& idUsed) {
+  for (int k = 0; k < 9; ++k) {
+    if (!idUsed(MaskIdFor(k / 3, k % 3))) return MaskIdFor(k / 3, k % 3);
+  }
+  for (int v = 1; v < 255; ++v) {
+    if (v != kFrameMaskId && !idUsed(v)) return v;
+  }
+  return 0;
+}
+
+bool BoxesMeet(const Rect& a, const Rect& b, int32_t reach) {
+  return !(b.X - reach >= a.X + a.W + reach || a.X - reach >= b.X + b.W + reach ||
+           b.Y - reach >= a.Y + a.H + reach || a.Y - reach >= b.Y + b.H + reach);
+}
+
+}  // namespace
+
+uint8_t MaskIdApartFrom(std::span<const Piece> pieces, int32_t i, const Rect& box, int32_t reach) {
+  const auto idUsed = [&](int id) {
+    for (int32_t j = 0; j < static_cast<int32_t>(pieces.size()); ++j) {
+      const Piece& q = pieces[j];
+      if (j != i && q.MaskId == id && BoxesMeet(box, {q.SrcX, q.SrcY, q.SrcW, q.SrcH}, reach)) {
+        return true;
+      }
+    }
+    return false;
+  };
+  if (!idUsed(pieces[i].MaskId)) return pieces[i].MaskId;
+  const int id = FreeId(idUsed);
+  return id > 0 ? static_cast<uint8_t>(id) : pieces[i].MaskId;
+}
+
 void SeparateNearbyIds(std::span<Piece> pieces, int32_t reach) {
   const int32_t n = static_cast<int32_t>(pieces.size());
   if (n < 2) return;
@@ -158,10 +195,8 @@ void SeparateNearbyIds(std::span<Piece> pieces, int32_t reach) {
     forBuckets(p, [&](const auto& b) {
       for (int32_t j : b) {
         const Piece& q = pieces[j];
-        if (j == i || seen[j] || q.SrcX - reach >= p.SrcX + p.SrcW + reach ||
-            p.SrcX - reach >= q.SrcX + q.SrcW + reach ||
-            q.SrcY - reach >= p.SrcY + p.SrcH + reach ||
-            p.SrcY - reach >= q.SrcY + q.SrcH + reach) {
+        if (j == i || seen[j] ||
+            !BoxesMeet({p.SrcX, p.SrcY, p.SrcW, p.SrcH}, {q.SrcX, q.SrcY, q.SrcW, q.SrcH}, reach)) {
           continue;
         }
         seen[j] = 1;
@@ -174,15 +209,7 @@ void SeparateNearbyIds(std::span<Piece> pieces, int32_t reach) {
                          [&](int32_t j) { return pieces[j].MaskId == id; });
     };
     if (idUsed(p.MaskId)) {
-      // The nine ids of the grid first, then any other value a piece may carry.
-      int id = -1;
-      for (int k = 0; k < 9 && id < 0; ++k) {
-        if (!idUsed(MaskIdFor(k / 3, k % 3))) id = MaskIdFor(k / 3, k % 3);
-      }
-      for (int v = 1; v < 255 && id < 0; ++v) {
-        if (v != kFrameMaskId && !idUsed(v)) id = v;
-      }
-      if (id > 0) p.MaskId = static_cast<uint8_t>(id);
+      if (const int id = FreeId(idUsed); id > 0) p.MaskId = static_cast<uint8_t>(id);
     }
     auto bitUsed = [&](int bit) {
       return std::any_of(p.Neighbours.begin(), p.Neighbours.end(), [&](int16_t j) {

@@ -98,6 +98,10 @@ void LayOutCells(const JigsawState& state, std::span<Piece> pieces);
 // another bit. Pieces without a clash keep what they have, so a regular cut is unchanged.
 void SeparateNearbyIds(std::span<Piece> pieces, int32_t reach);
 
+// The id piece i may carry over box: its own, unless a piece whose box (both widened by
+// reach) meets it carries that too; then another, as SeparateNearbyIds chooses.
+uint8_t MaskIdApartFrom(std::span<const Piece> pieces, int32_t i, const Rect& box, int32_t reach);
+
 // Appends the frame piece (the whole picture) and counts it in TotalTileNum.
 void AppendFramePiece(JigsawState& state, std::vector<Piece>& pieces);
 

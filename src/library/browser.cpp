@@ -101,6 +101,8 @@ class ThumbDelegate : public QStyledItemDelegate {
 TF_DirViewOrvik::TF_DirViewOrvik(const FileNames& names, const ProgramFlags& flags, QWidget* parent)
     : QDialog(parent), names_(names), flags_(flags) {
   setObjectName("F_DirViewOrvik");
+  // Modal to the game's windows only: the help it opens stays usable beside it.
+  setWindowModality(Qt::WindowModal);
   face_ = ToColorValue(palette().color(QPalette::Button));
   CopyFromBitmap(savedMark_, ViewOf(BuiltIn().SavedMark));
   CreateBuffer(previewPicture_, kPreviewW, kPreviewH);

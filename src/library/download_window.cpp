@@ -154,7 +154,8 @@ class DownloadDelegate : public QAbstractItemDelegate {
 TF_DownloadOrvik::TF_DownloadOrvik(const FileNames& names, QWidget* parent)
     : QDialog(parent), names_(names) {
   setObjectName("F_DownloadOrvik");
-  setModal(true);
+  // Modal to the game's windows only: the help it opens stays usable beside it.
+  setWindowModality(Qt::WindowModal);
   client_ = std::make_unique<TMyHttp>();
   clientReady_ = client_->Ready();
   if (clientReady_) {

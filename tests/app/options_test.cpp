@@ -242,3 +242,33 @@ TEST(Help, TopicsOpenInTheHelpViewerAndItsTextCanBeSearched) {
 
 }  // namespace
 }  // namespace orvik
+
+namespace orvik {
+namespace {
+
+TEST(Options, AnotherLanguageReachesTheToolkitsOwnTexts) {
+  ProgramFolder folder;
+  std::filesystem::copy_file(ORVIK_SOURCE_DIR "/data/language/german.lng",
+                             folder.Dir() + "/language/german.lng");
+  StartedProgram s(folder);
+  s.Start();
+  test::WhenModal([](QWidget* w) {
+    auto* languages = Child<QListWidget>(w, "LV_LangList");
+    ASSERT_EQ(languages->item(1)->text(), "german");
+    languages->setCurrentRow(1);
+    QTest::mouseClick(Child<QPushButton>(w, "B_Ok"), Qt::LeftButton);
+  });
+  s.P->Main().Action("MI_Options")->trigger();
+  EXPECT_EQ(s.P->Main().Action("MI_FileOpen")->text(), "&Puzzle öffnen...");
+  // Message boxes and the colour dialog speak the language too.
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Ja");
+  test::WhenModal([](QWidget* w) {
+    Child<QListWidget>(w, "LV_LangList")->setCurrentRow(0);
+    QTest::mouseClick(Child<QPushButton>(w, "B_Ok"), Qt::LeftButton);
+  });
+  s.P->Main().Action("MI_Options")->trigger();
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Yes");
+}
+
+}  // namespace
+}  // namespace orvik
