@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <numbers>
 #include <optional>
@@ -231,10 +229,6 @@ struct Reshaper {
         }
       }
     }
-    if (getenv("ORVIK_DEBUG_A"))
-      fprintf(stderr, "A %s %s d=%d x=%d p=%d anchor %.0f,%.0f end %d,%d was %.0f,%.0f-%.0f,%.0f\n",
-              end ? "touch" : "none", turned ? "turned" : "", d, x, picture, anchor.X, anchor.Y,
-              end ? end->X : -1, end ? end->Y : -1, f.X1, f.Y1, f.X2, f.Y2);
     const DPoint newEnd = end ? DPoint{double(end->X), double(end->Y)} : target;
     SetEnds(f, anchor, anchorCell, newEnd, end ? static_cast<int16_t>(picture) : int16_t{-1});
     f.Rerouted = 1;
@@ -284,9 +278,6 @@ struct Reshaper {
           std::optional<Point> w;
           if (!(a == b)) w = Walk(a, b, [&](Point p) { return !(p == b) && White(p); });
           if (!w) {
-            if (getenv("ORVIK_DEBUG_A"))
-              fprintf(stderr, "B off %d-%d at %.0f,%.0f %.0f,%.0f\n", d, e.Neighbour, e.X1, e.Y1,
-                      e.X2, e.Y2);
             e.Active = 0;
             CopyToTwin(cells, e);
             continue;
@@ -436,7 +427,6 @@ struct Reshaper {
           }
         }
         if (allWhite) {
-          if (getenv("ORVIK_DEBUG_A")) fprintf(stderr, "D off %d-%d\n", d, e.Neighbour);
           e.Active = 0;
           CopyToTwin(cells, e);
         }

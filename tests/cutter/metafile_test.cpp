@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/byte_io.h"
+#include "cutter/picture_pieces.h"
 #include "cutter/picture_shapes.h"
 #include "support/test_images.h"
 
@@ -185,6 +186,29 @@ TEST(PictureShapes, FileRoundTripAndRefusals) {
   Bytes tooMany = file;
   PutU32(tooMany.data(), 8, 50);
   EXPECT_FALSE(ReadPictureShapes(tooMany));
+}
+
+}  // namespace
+}  // namespace orvik
+
+namespace orvik {
+namespace {
+
+TEST(PicturePieces, ShapesFitTheirCellAndGrowByAFifth) {
+  struct Case {
+    int32_t shapeW, shapeH, boxW, boxH, w, h;
+    double scale;
+  } cases[] = {
+      {40, 30, 36, 36, 43, 32, 1.075},  // fitted to 36 x 27 first
+      {20, 10, 36, 36, 24, 12, 1.2},    // fits as it is
+      {30, 60, 40, 36, 22, 43, 43.0 / 60},
+  };
+  for (const Case& c : cases) {
+    const ShapeFit fit = FitShape(c.shapeW, c.shapeH, c.boxW, c.boxH);
+    EXPECT_EQ(fit.W, c.w);
+    EXPECT_EQ(fit.H, c.h);
+    EXPECT_DOUBLE_EQ(fit.Scale, c.scale);
+  }
 }
 
 }  // namespace
