@@ -2,10 +2,11 @@
 //
 //   orvik-cut PICTURE [--level L] [--style S] [--border 0|1] [--emboss K] [--rotate 0|1]
 //             [--seed N] [--mask OUT.bmp] [--outline OUT.bmp] [--save OUT.sv1 [--board WxH]]
-//             [--shapes FILE]
+//             [--shapes FILE] [--lines OUT.bmp]
 //
 // The artistic style (--style 3) takes its picture pieces from the shapes file: FILE, or
-// pic_orvik.dat beside the tool or in the program folder of its build.
+// pic_orvik.dat beside the tool or in the program folder of its build. --lines writes the
+// last attempt's outlines and drawings as they were before the pieces were filled.
 // --save writes the cut as a saved game in the state a new game has when it starts, dealt on
 // a board of W x H (1280 x 800 unless given), for the game to open and play.
 #include <algorithm>
@@ -137,7 +138,7 @@ std::string DefaultShapesFile() {
 }
 
 int Run(int argc, char** argv) {
-  std::string picturePath, maskPath, outlinePath, savePath, shapesPath;
+  std::string picturePath, maskPath, outlinePath, savePath, shapesPath, linesPath;
   Size screen{1280, 800};
   bool boardGiven = false;
   long long level = 6, style = 0, border = 0, emboss = 0, rotate = 0, seed = -1;
@@ -160,6 +161,9 @@ int Run(int argc, char** argv) {
       value(0, 1, rotate);
     } else if (arg == "--seed") {
       value(0, 0xFFFFFFFFll, seed);
+    } else if (arg == "--lines") {
+      if (i + 1 >= argc) return Fail("missing file name for --lines");
+      linesPath = argv[++i];
     } else if (arg == "--shapes") {
       if (i + 1 >= argc) return Fail("missing file name for --shapes");
       shapesPath = argv[++i];
@@ -209,6 +213,8 @@ int Run(int argc, char** argv) {
   std::vector<Piece> pieces;
   MaskSet masks;
   CutReport report;
+  ImageBuffer lines;
+  if (!linesPath.empty()) report.Lines = &lines;
   const auto style4 = static_cast<EmbossStyle>(emboss);
   if (!CutPicture(s, pieces, masks[0], style4, rng, host, &report, ThirdSiteSearch::kSpatialIndex,
                   &shapes)) {
@@ -234,6 +240,10 @@ int Run(int argc, char** argv) {
   }
   if (!maskPath.empty()) {
     auto st = WriteFileBytes(maskPath, EncodeBmp24(masks[0]));
+    if (!st) return Fail(st.error().Message);
+  }
+  if (!linesPath.empty()) {
+    auto st = WriteFileBytes(linesPath, EncodeBmp24(lines));
     if (!st) return Fail(st.error().Message);
   }
   if (!outlinePath.empty()) {

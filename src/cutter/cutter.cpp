@@ -152,7 +152,9 @@ bool CutPicture(JigsawState& s, std::vector<Piece>& pieces, ImageBuffer& mask0, 
   if (!CutParametersValid(s)) return false;
   CutReport local;
   CutReport& rep = report ? *report : local;
+  ImageBuffer* lines = rep.Lines;
   rep = CutReport{};
+  rep.Lines = lines;
 
   const int r = BaseRed(emboss);
   const ShapeStyleSetup style = SetUpShapeStyle(s.ShapeStyle);
@@ -203,6 +205,10 @@ bool CutPicture(JigsawState& s, std::vector<Piece>& pieces, ImageBuffer& mask0, 
   const TabContext ctx{canvas, s, shapes, style, rng};
   const int progressMark = host.ProgressPosition();
   PaintError paint;
+  // Cells around a piece that could not be filled take no picture in the next attempt: a
+  // drawing that leaves its neighbours a gap would fail there again.
+  std::vector<uint8_t> noPicture(pictures ? static_cast<size_t>(s.TileNum) : 0, 0);
+  std::vector<int32_t> failed;
   for (int attempt = 1; attempt <= 3; ++attempt) {
     rep.Attempts = attempt;
     host.SetProgressPosition(progressMark);
@@ -219,6 +225,9 @@ bool CutPicture(JigsawState& s, std::vector<Piece>& pieces, ImageBuffer& mask0, 
     host.ProgressStep();
     if (pictures) {
       ThinPictureCells(cells, s, pieces);
+      for (int32_t i = 0; i < s.TileNum; ++i) {
+        if (noPicture[i]) pieces[i].StyleMark = 0;
+      }
       PlacePicturePieces(canvas, cells, s, pieces, *pictureShapes, r, rng);
       ReshapeAroundPictures(canvas, cells, s, pieces, r);
     }
@@ -243,7 +252,19 @@ bool CutPicture(JigsawState& s, std::vector<Piece>& pieces, ImageBuffer& mask0, 
     if (s.BorderStyle == BorderKind::kFrame) DrawFrameLines(canvas, s, frameColour);
     rep.Ms.Outline += MsSince(t1);
     auto t2 = Clock::now();
-    paint = FillPieces(canvas, cells, pieces, r, picturePieces);
+    if (rep.Lines != nullptr) CopyFromBitmap(*rep.Lines, ViewOf(canvas));
+    failed.clear();
+    paint = FillPieces(canvas, cells, pieces, r, picturePieces, pictures ? &failed : nullptr);
+    for (const int32_t i : failed) {
+      const int32_t row = i / s.TilePX, col = i % s.TilePX;
+      for (int32_t dr = -2; dr <= 2; ++dr) {
+        for (int32_t dc = -2; dc <= 2; ++dc) {
+          const int32_t rr = row + dr, cc = col + dc;
+          if (rr >= 0 && cc >= 0 && rr < s.TilePY && cc < s.TilePX)
+            noPicture[rr * s.TilePX + cc] = 1;
+        }
+      }
+    }
     rep.Ms.Fill += MsSince(t2);
     if (!paint.Occurred) break;
   }

@@ -31,6 +31,9 @@ struct CutReport {
   int32_t PaintIndex = 0, PaintX = 0, PaintY = 0;
   bool NoFirstEdge = false;
   CutTimings Ms;
+  // When set, receives the last attempt's canvas before the pieces were filled: the outlines
+  // and drawings, to look at what a fill went through.
+  ImageBuffer* Lines = nullptr;
 };
 
 // Cuts the picture described by state (ImageW, ImageH, the grid, BorderStyle, ShapeStyle)

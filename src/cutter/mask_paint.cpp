@@ -42,7 +42,7 @@ void WidenBox(Piece& p, const Rect& e) {
 }
 
 PaintError FillPieces(ImageBuffer& canvas, std::span<const CutCell> cells, std::span<Piece> pieces,
-                      int r, PicturePieces pictures) {
+                      int r, PicturePieces pictures, std::vector<int32_t>* failed) {
   const bool skipMarked = pictures == PicturePieces::kPresent;
   PaintError error;
   for (size_t i = 0; i < cells.size(); ++i) {
@@ -77,6 +77,7 @@ PaintError FillPieces(ImageBuffer& canvas, std::span<const CutCell> cells, std::
       WidenBox(p, extent);
     } else {
       error = {true, static_cast<int32_t>(i), x, y};
+      if (failed != nullptr) failed->push_back(static_cast<int32_t>(i));
     }
   }
   return error;

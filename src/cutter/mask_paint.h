@@ -35,8 +35,9 @@ enum class PicturePieces { kNone, kPresent };
 
 // Fills every piece from its centre (or, when an outline crossed it, from the mean of its
 // edge ends) and widens its box by what was filled. Picture pieces are left to their drawing.
+// failed, when given, receives every piece whose fill could not start.
 PaintError FillPieces(ImageBuffer& canvas, std::span<const CutCell> cells, std::span<Piece> pieces,
-                      int r, PicturePieces pictures);
+                      int r, PicturePieces pictures, std::vector<int32_t>* failed = nullptr);
 
 // The white band around the frame lines becomes the frame piece.
 void FillFrame(ImageBuffer& canvas, ColorValue frameColour);

@@ -229,6 +229,9 @@ struct Reshaper {
         }
       }
     }
+    // A drawing right at the anchor leaves nothing to lead: the edge stays as it was, rather
+    // than shrinking to a point that would let its two cells run into each other.
+    if (end && std::abs(end->X - a.X) <= 1 && std::abs(end->Y - a.Y) <= 1) return;
     const DPoint newEnd = end ? DPoint{double(end->X), double(end->Y)} : target;
     SetEnds(f, anchor, anchorCell, newEnd, end ? static_cast<int16_t>(picture) : int16_t{-1});
     f.Rerouted = 1;
@@ -320,6 +323,24 @@ struct Reshaper {
     CopyToTwin(cells, e);
   }
 
+  // The drawing's pixel nearest the point, in its box.
+  std::optional<Point> NearestPixel(Point from, const Rect& box, ColorValue colour) const {
+    std::optional<Point> best;
+    int64_t bestD = INT64_MAX;
+    const Rect r = Intersect(box, area);
+    for (int32_t y = r.Y; y < r.Bottom(); ++y) {
+      for (int32_t x = r.X; x < r.Right(); ++x) {
+        if (GetPixel(canvas, x, y) != colour) continue;
+        const int64_t dx = x - from.X, dy = y - from.Y, dist = dx * dx + dy * dy;
+        if (dist < bestD) {
+          bestD = dist;
+          best = Point{x, y};
+        }
+      }
+    }
+    return best;
+  }
+
   static int32_t FreeSlot(const CutCell& cell) {
     for (int32_t k = 0; k < kMaxCellEdges; ++k) {
       if (k >= cell.EdgeCount || !cell.Edges[k].Active) return k;
@@ -352,6 +373,25 @@ struct Reshaper {
             done = true;
             break;
           }
+          // Where the two cells across the edges will meet the drawing: toward its centre, or
+          // (a drawing that leaves its centre empty, like a crescent) its nearest pixel.
+          const Piece& p = pieces[picture];
+          const Rect box{p.SrcX - 1, p.SrcY - 1, p.SrcW + 2, p.SrcH + 2};
+          const Point from = Rounded(*cross);
+          const ColorValue colour = ColourOf(picture);
+          std::optional<Point> touch =
+              TouchOnWalk(from, ClampTo(area, Centre(picture)), box, colour);
+          if (!touch) {
+            if (const std::optional<Point> nearest = NearestPixel(from, box, colour)) {
+              touch = TouchOnWalk(from, *nearest, box, colour);
+            }
+          }
+          const int32_t a = e1.Neighbour, b = e2.Neighbour;
+          const int32_t slotA = FreeSlot(cells[a]), slotB = FreeSlot(cells[b]);
+          if (!touch || slotA < 0 || slotB < 0 || a == b) {
+            done = true;  // the crossing stays as it is
+            break;
+          }
           for (CutEdge* e : {&e1, &e2}) {
             if (e->EndCell1 == picture) e->EndCell1 = -1;
             if (e->EndCell2 == picture) e->EndCell2 = -1;
@@ -360,18 +400,6 @@ struct Reshaper {
           const CutEdge before1 = e1;
           CutAt(e1, e2, *cross, site);
           CutAt(e2, before1, *cross, site);
-          // The two cells across the edges now meet along a new edge up to the drawing.
-          const Piece& p = pieces[picture];
-          const Rect box{p.SrcX - 1, p.SrcY - 1, p.SrcW + 2, p.SrcH + 2};
-          const Point from = Rounded(*cross);
-          const std::optional<Point> touch =
-              TouchOnWalk(from, ClampTo(area, Centre(picture)), box, ColourOf(picture));
-          const int32_t a = e1.Neighbour, b = e2.Neighbour;
-          const int32_t slotA = FreeSlot(cells[a]), slotB = FreeSlot(cells[b]);
-          if (!touch || slotA < 0 || slotB < 0 || a == b) {
-            done = true;
-            break;
-          }
           const DPoint tp{double(touch->X), double(touch->Y)};
           for (const auto& [cellIndex, slot, other, twin] :
                {std::tuple{a, slotA, b, slotB}, std::tuple{b, slotB, a, slotA}}) {
