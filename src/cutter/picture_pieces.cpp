@@ -114,6 +114,13 @@ void SetEnds(CutEdge& e, DPoint a, int16_t cellA, DPoint b, int16_t cellB) {
   e.EndCell1 = cellA;
   e.EndCell2 = cellB;
   e.Length = std::hypot(e.X2 - e.X1, e.Y2 - e.Y1);
+  // The supporting line runs the way the ends do: which end lies toward a drawing is read
+  // from the line's ends.
+  const double dot = (e.LineX2 - e.LineX1) * (e.X2 - e.X1) + (e.LineY2 - e.LineY1) * (e.Y2 - e.Y1);
+  if (dot < 0) {
+    std::swap(e.LineX1, e.LineX2);
+    std::swap(e.LineY1, e.LineY2);
+  }
 }
 
 // The twin takes the edge's ends, line, end cells and flags.
