@@ -45,8 +45,8 @@ int LoadSavedGameSteps(bool rotate, EmbossStyle emboss) {
 
 Result<OpenedGame> CutJigsaw(const std::string& path, const JigsawState& selection,
                              const ImageBuffer& preview, const PlayOptions& options,
-                             const BoardSizeFor& boardSize, RandomGenerator& rng,
-                             EngineHost& host) {
+                             const BoardSizeFor& boardSize, RandomGenerator& rng, EngineHost& host,
+                             const std::vector<PictureShape>* pictureShapes) {
   ProgressScope progress(host, CutJigsawSteps(selection.Rotate == 1, options.Emboss));
   OpenedGame g;
   Game& game = *g.Play;
@@ -84,7 +84,8 @@ Result<OpenedGame> CutJigsaw(const std::string& path, const JigsawState& selecti
     return OutOfMemory(path);
   }
   host.ProgressStep();
-  if (!CutPicture(s, game.Model.Pieces, game.View.MaskBuffer[0], options.Emboss, rng, host)) {
+  if (!CutPicture(s, game.Model.Pieces, game.View.MaskBuffer[0], options.Emboss, rng, host, nullptr,
+                  ThirdSiteSearch::kSpatialIndex, pictureShapes)) {
     return MakeError(ErrorCode::kBadFormat,
                      path + ": the picture cannot be cut with these choices");
   }

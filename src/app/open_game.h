@@ -2,6 +2,8 @@
 // play: a file that cannot be read or a picture that cannot be cut leaves that game as it was.
 #pragma once
 
+#include "cutter/picture_shapes.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,10 +33,12 @@ using BoardSizeFor = std::function<Size(int32_t imageW, int32_t imageH)>;
 
 // A new game of the jigsaw file with the browser's selection (its grid already chosen): the
 // picture read and fitted, cut, turned, embossed and dealt. Progress steps go to host: 13, plus
-// 6 with rotation, plus 1 (or 4 with rotation) with an emboss style.
+// 6 with rotation, plus 1 (or 4 with rotation) with an emboss style. The artistic style takes
+// its picture pieces from pictureShapes (none: ordinary pieces only).
 Result<OpenedGame> CutJigsaw(const std::string& path, const JigsawState& selection,
                              const ImageBuffer& preview, const PlayOptions& options,
-                             const BoardSizeFor& boardSize, RandomGenerator& rng, EngineHost& host);
+                             const BoardSizeFor& boardSize, RandomGenerator& rng, EngineHost& host,
+                             const std::vector<PictureShape>* pictureShapes = nullptr);
 
 // The saved game of the browser's selection (its header read by the browser). A rewrite that
 // a crash interrupted is finished first. Progress: 5, plus 6 with rotation, plus 1 (or 4) with

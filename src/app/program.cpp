@@ -790,8 +790,18 @@ bool Program::StartGame(const std::string& path) {
       opened = LoadSavedGame(path, *header, game_.Options, boardSize, *host_);
     }
   } else {
-    opened =
-        CutJigsaw(path, selection, browser_->PreviewBuffer, game_.Options, boardSize, rng_, *host_);
+    // The artistic style's picture shapes, read for this cut. A file of another kind is
+    // reported and the cut goes on with ordinary pieces; without the file there are none.
+    std::vector<PictureShape> shapes;
+    if (selection.ShapeStyle == ShapeKind::kArtistic && FileExists(names_.ShapesFile)) {
+      if (auto loaded = LoadPictureShapes(names_.ShapesFile)) {
+        shapes = std::move(*loaded);
+      } else {
+        ShowMessageBox(main_, loaded.error().Message, MsgIcon::kExclamation);
+      }
+    }
+    opened = CutJigsaw(path, selection, browser_->PreviewBuffer, game_.Options, boardSize, rng_,
+                       *host_, &shapes);
   }
   if (!opened) {
     // The game in play, if any, stays as it was.

@@ -208,6 +208,9 @@ bool CutPicture(JigsawState& s, std::vector<Piece>& pieces, ImageBuffer& mask0, 
   // Cells around a piece that could not be filled take no picture in the next attempt: a
   // drawing that leaves its neighbours a gap would fail there again.
   std::vector<uint8_t> noPicture(pictures ? static_cast<size_t>(s.TileNum) : 0, 0);
+  // The drawings are chosen once for the cut: an attempt after a failed fill keeps them all
+  // but those around the pieces that failed, instead of risking new failures elsewhere.
+  const uint32_t pictureSeed = pictures ? static_cast<uint32_t>(rng.Random(0x7FFFFFFF)) : 0;
   std::vector<int32_t> failed;
   for (int attempt = 1; attempt <= 3; ++attempt) {
     rep.Attempts = attempt;
@@ -228,8 +231,12 @@ bool CutPicture(JigsawState& s, std::vector<Piece>& pieces, ImageBuffer& mask0, 
       for (int32_t i = 0; i < s.TileNum; ++i) {
         if (noPicture[i]) pieces[i].StyleMark = 0;
       }
-      PlacePicturePieces(canvas, cells, s, pieces, *pictureShapes, r, rng);
+      PlacePicturePieces(canvas, cells, s, pieces, *pictureShapes, r, pictureSeed);
       ReshapeAroundPictures(canvas, cells, s, pieces, r);
+      // Cells led up to a drawing now reach places their first boxes did not, and a fill may
+      // reach past its edges into a drawing's cell: ids apart again over two tiles, the
+      // drawings keeping theirs.
+      SeparateNearbyIds(pieces, 2 * s.TileS, true);
     }
     host.ProgressStep();
     AssignSides(cells, style, rng);

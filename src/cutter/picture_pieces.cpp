@@ -497,6 +497,26 @@ struct Reshaper {
   }
 };
 
+// A drawing may leave its middle empty (a crescent, a horseshoe): the piece's centre goes to
+// its nearest pixel, so that the centre lies on the piece as every other piece's does.
+void MoveCentreOntoDrawing(const ImageBuffer& canvas, const Rect& box, ColorValue colour,
+                           Piece& p) {
+  const Rect r = Intersect(box, {0, 0, canvas.Width, canvas.Height});
+  if (r.Contains(p.CenterX, p.CenterY) && GetPixel(canvas, p.CenterX, p.CenterY) == colour) return;
+  int64_t best = INT64_MAX;
+  for (int32_t y = r.Y; y < r.Bottom(); ++y) {
+    for (int32_t x = r.X; x < r.Right(); ++x) {
+      if (GetPixel(canvas, x, y) != colour) continue;
+      const int64_t dx = x - p.CenterX, dy = y - p.CenterY, d = dx * dx + dy * dy;
+      if (d < best) {
+        best = d;
+        p.CenterX = x;
+        p.CenterY = y;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void ThinPictureCells(const std::vector<CutCell>& cells, const JigsawState& s,
@@ -563,14 +583,14 @@ ShapeFit FitShape(int32_t shapeW, int32_t shapeH, int32_t boxW, int32_t boxH) {
 
 void PlacePicturePieces(ImageBuffer& canvas, const std::vector<CutCell>& cells,
                         const JigsawState& s, std::span<Piece> pieces,
-                        const std::vector<PictureShape>& shapes, int baseRed,
-                        RandomGenerator& rng) {
+                        const std::vector<PictureShape>& shapes, int baseRed, uint32_t seed) {
   if (shapes.empty()) return;
   for (int32_t row = 1; row <= s.TilePY - 2; ++row) {
     for (int32_t col = 1; col <= s.TilePX - 2; ++col) {
       const int32_t i = row * s.TilePX + col;
       Piece& p = pieces[i];
       if (!p.StyleMark) continue;
+      RandomGenerator rng(seed ^ (static_cast<uint32_t>(i) * 2654435761u));
       const size_t pick = static_cast<size_t>(rng.Random(static_cast<int32_t>(shapes.size())));
       const PictureShape& shape = shapes[pick];
       auto loaded = LoadPictureShape(shapes, pick);
@@ -619,6 +639,8 @@ void PlacePicturePieces(ImageBuffer& canvas, const std::vector<CutCell>& cells,
         PlayMetafile(m, canvas, box);
         p.StyleMark = 0;
         p.SrcX = cellBox.X, p.SrcY = cellBox.Y, p.SrcW = cellBox.W, p.SrcH = cellBox.H;
+      } else {
+        MoveCentreOntoDrawing(canvas, box, colour, p);
       }
     }
   }

@@ -31,10 +31,12 @@ ShapeFit FitShape(int32_t shapeW, int32_t shapeH, int32_t boxW, int32_t boxH);
 
 // Draws a shape into every marked cell, in the piece's colour; a drawing that covers a
 // nearby cell's centre is withdrawn and its cell becomes ordinary. The picture pieces' boxes
-// are their drawings' boxes.
+// are their drawings' boxes. Each cell draws its shape, angle and mirrors from a generator of
+// its own, started from the seed and the cell's index: another attempt with the same seed
+// places the same drawings, but where cells were left out.
 void PlacePicturePieces(ImageBuffer& canvas, const std::vector<CutCell>& cells,
                         const JigsawState& s, std::span<Piece> pieces,
-                        const std::vector<PictureShape>& shapes, int baseRed, RandomGenerator& rng);
+                        const std::vector<PictureShape>& shapes, int baseRed, uint32_t seed);
 
 // Leads the neighbours' edges up to the drawings and cleans up what that leaves (phases A to
 // E): trims edges inside a drawing, resolves crossings, drops crumbs and recomputes the boxes.

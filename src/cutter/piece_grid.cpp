@@ -164,7 +164,7 @@ uint8_t MaskIdApartFrom(std::span<const Piece> pieces, int32_t i, const Rect& bo
   return id > 0 ? static_cast<uint8_t>(id) : pieces[i].MaskId;
 }
 
-void SeparateNearbyIds(std::span<Piece> pieces, int32_t reach) {
+void SeparateNearbyIds(std::span<Piece> pieces, int32_t reach, bool keepMarkedIds) {
   const int32_t n = static_cast<int32_t>(pieces.size());
   if (n < 2) return;
   // Buckets over the widened boxes, about one box wide, so that each box meets a few of them.
@@ -208,7 +208,7 @@ void SeparateNearbyIds(std::span<Piece> pieces, int32_t reach) {
       return std::any_of(near.begin(), near.end(),
                          [&](int32_t j) { return pieces[j].MaskId == id; });
     };
-    if (idUsed(p.MaskId)) {
+    if (idUsed(p.MaskId) && !(keepMarkedIds && p.StyleMark)) {
       if (const int id = FreeId(idUsed); id > 0) p.MaskId = static_cast<uint8_t>(id);
     }
     auto bitUsed = [&](int bit) {

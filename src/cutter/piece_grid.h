@@ -96,7 +96,9 @@ void LayOutCells(const JigsawState& state, std::span<Piece> pieces);
 // widened by reach, overlaps the widened box of a piece with the same MaskId another id (the
 // grid's nine first), and every piece that shares its EdgeBit with one of its Neighbours
 // another bit. Pieces without a clash keep what they have, so a regular cut is unchanged.
-void SeparateNearbyIds(std::span<Piece> pieces, int32_t reach);
+// With keepMarkedIds, pieces marked by StyleMark keep their ids (a picture piece's drawing is
+// already painted in its colour); their neighbours move instead.
+void SeparateNearbyIds(std::span<Piece> pieces, int32_t reach, bool keepMarkedIds = false);
 
 // The id piece i may carry over box: its own, unless a piece whose box (both widened by
 // reach) meets it carries that too; then another, as SeparateNearbyIds chooses.

@@ -8,6 +8,7 @@
 
 #include "core/random.h"
 #include "cutter/mask_check.h"
+#include "cutter/picture_pieces.h"
 #include "cutter/piece_grid.h"
 
 namespace orvik {
@@ -206,6 +207,42 @@ TEST(CutPicture, FullScanAndIndexGiveTheSameCut) {
     EXPECT_EQ(pa, pb);
     ASSERT_EQ(ma.Size, mb.Size);
     EXPECT_TRUE(std::equal(ma.Bits, ma.Bits + ma.Size, mb.Bits));
+  }
+}
+
+}  // namespace
+}  // namespace orvik
+
+namespace orvik {
+namespace {
+
+TEST(CutPicture, ArtisticCutsSetDrawingsIntoSoundCuts) {
+  auto shapes = LoadPictureShapes(ORVIK_SHAPES_FILE);
+  ASSERT_TRUE(shapes) << shapes.error().Message;
+  ASSERT_GE(shapes->size(), 16u);
+  struct Case {
+    int w, h, level, border;
+  } cases[] = {{420, 300, 4, 0}, {420, 300, 4, 1}, {800, 600, 0, 0}, {640, 480, 6, 1}};
+  for (const Case& c : cases) {
+    for (uint32_t seed : {1u, 2u}) {
+      JigsawState s = Game(c.w, c.h, c.level, c.border, 3);
+      RandomGenerator rng(seed);
+      RecordingHost host;
+      std::vector<Piece> pieces;
+      ImageBuffer mask;
+      CutReport report;
+      ASSERT_TRUE(CutPicture(s, pieces, mask, EmbossStyle::kPaper, rng, host, &report,
+                             ThirdSiteSearch::kSpatialIndex, &*shapes));
+      const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " level " +
+                               std::to_string(c.level) + " border " + std::to_string(c.border) +
+                               " seed " + std::to_string(seed);
+      EXPECT_FALSE(report.PaintError) << what;
+      EXPECT_TRUE(host.messages.empty()) << what;
+      // About a fifth of the cells become drawings; no two of them side by side.
+      const int32_t drawings = CountPicturePieces(pieces);
+      EXPECT_GT(drawings, s.TileNum / 10) << what;
+      ExpectSoundCut(s, pieces, mask, what);
+    }
   }
 }
 
