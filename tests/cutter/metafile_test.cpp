@@ -213,3 +213,63 @@ TEST(PicturePieces, ShapesFitTheirCellAndGrowByAFifth) {
 
 }  // namespace
 }  // namespace orvik
+
+namespace orvik {
+namespace {
+
+// A 3 x 3 grid whose middle cell is marked, the others' centres far away.
+struct OneCell {
+  JigsawState s;
+  std::vector<CutCell> cells = std::vector<CutCell>(9);
+  std::vector<Piece> pieces = std::vector<Piece>(9);
+  OneCell() {
+    s.TilePX = s.TilePY = 3;
+    s.TileNum = 9;
+    s.TileS = 60;
+    for (Piece& p : pieces) p.CenterX = p.CenterY = -1000;
+    cells[4].CentroidX = cells[4].CentroidY = 100;
+    pieces[4] = Piece{};
+    pieces[4].StyleMark = 1;
+    pieces[4].MaskId = 7;
+    pieces[4].SrcX = pieces[4].SrcY = 70;
+    pieces[4].SrcW = pieces[4].SrcH = 60;
+    pieces[4].CenterX = pieces[4].CenterY = 100;
+  }
+};
+
+TEST(PicturePieces, AShapeThatMayNotBeMirroredNeverIs) {
+  // A right triangle over the left half: mirrored left to right it would fill the right half.
+  PictureShape shape;
+  shape.ShapeW = 40;
+  shape.ShapeH = 40;
+  shape.Data = Shape(40, 40, [](MetafileWriter& w) {
+                 w.Points(kEmrPolygon, {{0, 0}, {20, 0}, {20, 39}, {0, 39}});
+               }).Data;
+  for (const bool mayFlip : {false, true}) {
+    shape.MayFlipH = mayFlip;
+    int mirrored = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+      OneCell g;
+      ImageBuffer canvas = test::MakeFilled(200, 200, kWhite);
+      PlacePicturePieces(canvas, g.cells, g.s, g.pieces, {shape}, 0, seed);
+      ASSERT_EQ(g.pieces[4].StyleMark, 1);
+      const Piece& p = g.pieces[4];
+      int left = 0, right = 0;
+      for (int32_t y = p.SrcY; y < p.SrcY + p.SrcH; ++y) {
+        for (int32_t x = p.SrcX; x < p.SrcX + p.SrcW; ++x) {
+          if (GetPixel(canvas, x, y) == kWhite) continue;
+          (x < p.SrcX + p.SrcW / 2 ? left : right) += 1;
+        }
+      }
+      mirrored += right > left;
+    }
+    if (mayFlip) {
+      EXPECT_GT(mirrored, 5);
+    } else {
+      EXPECT_EQ(mirrored, 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvik

@@ -183,6 +183,12 @@ TEST(LayOutCells, PictureCandidatesOfArtisticStyle) {
     if (cells[i].StyleMark) marked.insert({i / 5, i % 5});
   }
   EXPECT_EQ(marked, (std::set<std::pair<int, int>>{{1, 1}, {1, 3}, {3, 2}}));
+  // On a 4 x 4 grid only (1, 1) of the four inner cells is a candidate.
+  JigsawState small = Grid(0, 80, 80, 0, 3);
+  ASSERT_EQ(small.TilePX, 4);
+  ASSERT_EQ(small.TilePY, 4);
+  const auto smallCells = Cells(small);
+  for (int i = 0; i < small.TileNum; ++i) EXPECT_EQ(smallCells[i].StyleMark, i == 5 ? 1 : 0) << i;
   s.ShapeStyle = ShapeKind::kClassic;
   cells = Cells(s);
   for (const Piece& p : cells) EXPECT_EQ(p.StyleMark, 0);
