@@ -76,4 +76,8 @@ enum class BuildResult {
 BuildResult BuildCells(std::span<CutCell> cells, const Rect& area,
                        ThirdSiteSearch search = ThirdSiteSearch::kSpatialIndex);
 
+// Prolongs the edge's supporting line (LineX1..LineY2) both ways to where it crosses the cut
+// area's outline; the line keeps its direction.
+void ExtendSupportingLine(CutEdge& e, const Rect& area);
+
 }  // namespace orvik

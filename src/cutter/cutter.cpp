@@ -31,26 +31,6 @@ struct CellBackup {
   std::array<Edge, kMaxCellEdges> Edges{};
 };
 
-// Prolongs the line through the edge both ways to where it crosses the cut area's outline.
-void ExtendSupportingLine(CutEdge& e, const Rect& a) {
-  const double x1 = e.LineX1, y1 = e.LineY1, x2 = e.LineX2, y2 = e.LineY2;
-  if (x1 == x2 && y1 == y2) return;
-  if (x1 == x2) {
-    e.LineY1 = a.Y, e.LineY2 = a.LastY();
-    return;
-  }
-  if (y1 == y2) {
-    e.LineX1 = a.X, e.LineX2 = a.LastX();
-    return;
-  }
-  // Parameters where the line meets the four sides; the two middle ones bound the part inside.
-  const double dx = x2 - x1, dy = y2 - y1;
-  double t[4] = {(a.X - x1) / dx, (a.LastX() - x1) / dx, (a.Y - y1) / dy, (a.LastY() - y1) / dy};
-  std::sort(t, t + 4);
-  e.LineX1 = x1 + t[1] * dx, e.LineY1 = y1 + t[1] * dy;
-  e.LineX2 = x1 + t[2] * dx, e.LineY2 = y1 + t[2] * dy;
-}
-
 // Restores the relaxed cells and derives each piece's box, centre and neighbours from them.
 void RestoreCells(std::vector<CutCell>& cells, const std::vector<CellBackup>& backups,
                   const JigsawState& s, std::vector<Piece>& pieces) {

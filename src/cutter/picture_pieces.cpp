@@ -84,25 +84,6 @@ Point ClampTo(const Rect& area, DPoint p) {
           std::clamp(RoundEven(p.Y), area.Y, area.LastY())};
 }
 
-// Prolongs the line through two points both ways to the cut area's outline.
-void ExtendLine(CutEdge& e, const Rect& a) {
-  const double x1 = e.LineX1, y1 = e.LineY1, x2 = e.LineX2, y2 = e.LineY2;
-  if (x1 == x2 && y1 == y2) return;
-  if (x1 == x2) {
-    e.LineY1 = a.Y, e.LineY2 = a.LastY();
-    return;
-  }
-  if (y1 == y2) {
-    e.LineX1 = a.X, e.LineX2 = a.LastX();
-    return;
-  }
-  const double dx = x2 - x1, dy = y2 - y1;
-  double t[4] = {(a.X - x1) / dx, (a.LastX() - x1) / dx, (a.Y - y1) / dy, (a.LastY() - y1) / dy};
-  std::sort(t, t + 4);
-  e.LineX1 = x1 + t[1] * dx, e.LineY1 = y1 + t[1] * dy;
-  e.LineX2 = x1 + t[2] * dx, e.LineY2 = y1 + t[2] * dy;
-}
-
 // Sets an edge's ends in the order edge ends keep (Y1 < Y2, or level and X1 <= X2), each with
 // its end cell.
 void SetEnds(CutEdge& e, DPoint a, int16_t cellA, DPoint b, int16_t cellB) {
@@ -244,7 +225,7 @@ struct Reshaper {
     f.Rerouted = 1;
     if (turned) {
       f.LineX1 = f.X1, f.LineY1 = f.Y1, f.LineX2 = f.X2, f.LineY2 = f.Y2;
-      ExtendLine(f, area);
+      ExtendSupportingLine(f, area);
     }
     CopyToTwin(cells, f);
   }
@@ -416,7 +397,7 @@ struct Reshaper {
             SetEnds(e, {std::round(cross->X), std::round(cross->Y)}, -1, tp,
                     static_cast<int16_t>(picture));
             e.LineX1 = e.X1, e.LineY1 = e.Y1, e.LineX2 = e.X2, e.LineY2 = e.Y2;
-            ExtendLine(e, area);
+            ExtendSupportingLine(e, area);
             e.Neighbour = static_cast<int16_t>(other);
             e.Twin = static_cast<int16_t>(twin);
             e.Active = 1;
