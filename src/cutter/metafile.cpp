@@ -15,6 +15,8 @@ namespace {
 constexpr uint32_t kSignature = 0x464D4520;  // " EMF"
 constexpr size_t kHeaderSize = 88;
 constexpr int32_t kPointLimit = 100000;
+// Hundredths of a millimetre: a metre.
+constexpr int64_t kMaxFrame = 100000;
 
 struct RecordView {
   uint32_t Type;
@@ -397,13 +399,24 @@ Result<Metafile> ReadMetafile(std::span<const uint8_t> bytes) {
     at += size;
   }
   if (!ended) return bad("no end record");
+  // A size every transform and the player can work with.
+  const int64_t w = int64_t{GetI32(d, 16)} - GetI32(d, 8),
+                h = int64_t{GetI32(d, 20)} - GetI32(d, 12);
+  const int64_t fw = int64_t{GetI32(d, 32)} - GetI32(d, 24),
+                fh = int64_t{GetI32(d, 36)} - GetI32(d, 28);
+  if (w <= 0 || h <= 0 || w > kPointLimit || h > kPointLimit) return bad("its size");
+  if (fw < 0 || fh < 0 || fw > kMaxFrame || fh > kMaxFrame) return bad("its frame");
   return Metafile{Bytes(bytes.begin(), bytes.end())};
 }
 
 MetafileSize SizeOf(const Metafile& m) {
   const uint8_t* d = m.Data.data();
-  return {GetI32(d, 16) - GetI32(d, 8), GetI32(d, 20) - GetI32(d, 12),
-          GetI32(d, 32) - GetI32(d, 24), GetI32(d, 36) - GetI32(d, 28)};
+  // Read in 64 bits: a header changed by hand cannot overflow the differences.
+  const auto span = [&](size_t lo, size_t hi) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(int64_t{GetI32(d, hi)} - GetI32(d, lo), -kPointLimit, kMaxFrame));
+  };
+  return {span(8, 16), span(12, 20), span(24, 32), span(28, 36)};
 }
 
 void RecolourMetafile(Metafile& m, ColorValue colour) {

@@ -200,7 +200,19 @@ struct Reshaper {
         }
       }
     }
-    if (end) {
+    if (!end) {
+      // Neither the edge's line nor its turns reach the drawing (it lies beside the edge's
+      // middle): lead it to the drawing's pixel nearest its other end. The Part's fallback,
+      // the far end of the line, would run the edge across the picture to the cut area's
+      // outline. When even that misses, the edge stays as it was.
+      const DPoint other = anchorIsEnd2 ? End1(f) : End2(f);
+      if (const std::optional<Point> nearest = NearestPixel(Rounded(other), box, colour)) {
+        end = TouchOnWalk(a, *nearest, box, colour);
+        turned = end.has_value();
+      }
+      if (!end) return;
+    }
+    {
       // A shorter way to the drawing, turned a little either way, that keeps both centres clear.
       const double found = std::atan2(end->Y - anchor.Y, end->X - anchor.X);
       double best = std::hypot(end->X - anchor.X, end->Y - anchor.Y);
@@ -219,9 +231,9 @@ struct Reshaper {
     }
     // A drawing right at the anchor leaves nothing to lead: the edge stays as it was, rather
     // than shrinking to a point that would let its two cells run into each other.
-    if (end && std::abs(end->X - a.X) <= 1 && std::abs(end->Y - a.Y) <= 1) return;
-    const DPoint newEnd = end ? DPoint{double(end->X), double(end->Y)} : target;
-    SetEnds(f, anchor, anchorCell, newEnd, end ? static_cast<int16_t>(picture) : int16_t{-1});
+    if (std::abs(end->X - a.X) <= 1 && std::abs(end->Y - a.Y) <= 1) return;
+    const DPoint newEnd{double(end->X), double(end->Y)};
+    SetEnds(f, anchor, anchorCell, newEnd, static_cast<int16_t>(picture));
     f.Rerouted = 1;
     if (turned) {
       f.LineX1 = f.X1, f.LineY1 = f.Y1, f.LineX2 = f.X2, f.LineY2 = f.Y2;
@@ -598,6 +610,13 @@ void PlacePicturePieces(ImageBuffer& canvas, const std::vector<CutCell>& cells,
       p.MaskId = MaskIdApartFrom(pieces, i, box, s.TileS / 2);
       const ColorValue colour = PieceColor(p.MaskId, baseRed);
       RecolourMetafile(m, colour);
+      // What lies under the drawing, to put back if it is withdrawn: painting it white again
+      // would also wipe a neighbouring drawing it overlaps.
+      const Rect under = Intersect(box, {0, 0, canvas.Width, canvas.Height});
+      ImageBuffer saved;
+      if (under.W > 0 && under.H > 0 && CreateBuffer(saved, under.W, under.H)) {
+        CopyRect(saved, {0, 0}, canvas, under);
+      }
       PlayMetafile(m, canvas, box);
       // A drawing over a nearby cell's centre would leave that cell no room: withdraw it.
       bool covers = false;
@@ -616,8 +635,7 @@ void PlacePicturePieces(ImageBuffer& canvas, const std::vector<CutCell>& cells,
         }
       }
       if (covers) {
-        RecolourMetafile(m, kWhite);
-        PlayMetafile(m, canvas, box);
+        if (saved.Width > 0) CopyRect(canvas, {under.X, under.Y}, saved, {0, 0, under.W, under.H});
         p.StyleMark = 0;
         p.SrcX = cellBox.X, p.SrcY = cellBox.Y, p.SrcW = cellBox.W, p.SrcH = cellBox.H;
       } else {

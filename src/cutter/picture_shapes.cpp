@@ -18,7 +18,7 @@ Result<std::vector<PictureShape>> ReadPictureShapes(std::span<const uint8_t> byt
     return Error{ErrorCode::kBadFormat, kInvalidShapesFile};
   }
   const auto broken = [](const std::string& why) {
-    return Error{ErrorCode::kBadFormat, std::string(kShapesFileName) + ": " + why};
+    return Error{ErrorCode::kBadFormat, "not a file of picture shapes: " + why};
   };
   if (bytes.size() < 12) return broken("the count is cut short");
   const uint8_t* d = bytes.data();
@@ -45,6 +45,10 @@ Result<std::vector<PictureShape>> ReadPictureShapes(std::span<const uint8_t> byt
     }
     s.Data.assign(bytes.begin() + static_cast<long>(offset),
                   bytes.begin() + static_cast<long>(offset + size));
+    // Every shape must play: a broken one is found now, not as a cut without drawings.
+    if (auto m = ReadMetafile(s.Data); !m) {
+      return broken("shape " + std::to_string(i) + " is " + m.error().Message);
+    }
     shapes.push_back(std::move(s));
   }
   return shapes;
@@ -53,7 +57,12 @@ Result<std::vector<PictureShape>> ReadPictureShapes(std::span<const uint8_t> byt
 Result<std::vector<PictureShape>> LoadPictureShapes(const std::string& path) {
   auto bytes = ReadFileBytes(path, int64_t{64} << 20);
   if (!bytes) return bytes.error();
-  return ReadPictureShapes(*bytes);
+  auto shapes = ReadPictureShapes(*bytes);
+  // The message the program shows for another kind of file stays as it is.
+  if (!shapes && shapes.error().Message != kInvalidShapesFile) {
+    return Error{shapes.error().Code, path + ": " + shapes.error().Message};
+  }
+  return shapes;
 }
 
 Result<Metafile> LoadPictureShape(const std::vector<PictureShape>& shapes, size_t i) {

@@ -186,6 +186,12 @@ TEST(PictureShapes, FileRoundTripAndRefusals) {
   Bytes tooMany = file;
   PutU32(tooMany.data(), 8, 50);
   EXPECT_FALSE(ReadPictureShapes(tooMany));
+  // A shape that is no sound metafile refuses the file at once, not every cut in silence.
+  PictureShape broken = a;
+  PutU32(broken.Data.data(), 88 + 4, 3);  // the first record's size
+  auto refusedShape = ReadPictureShapes(WritePictureShapes({a, broken}));
+  ASSERT_FALSE(refusedShape);
+  EXPECT_NE(refusedShape.error().Message.find("shape 1"), std::string::npos);
 }
 
 }  // namespace
