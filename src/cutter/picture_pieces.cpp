@@ -141,10 +141,19 @@ struct Reshaper {
   DPoint Centre(int32_t i) const { return {double(pieces[i].CenterX), double(pieces[i].CenterY)}; }
 
   // The first point of the walk inside the box that touches the drawing.
+  // A line that has left the box never comes back into it: the walk ends there instead of
+  // running on to a target at the cut area's outline.
   std::optional<Point> TouchOnWalk(Point from, Point to, const Rect& box, ColorValue colour) const {
-    return Walk(from, to, [&](Point p) {
-      return box.Contains(p.X, p.Y) && Touches(canvas, area, p, colour);
+    bool entered = false, left = false;
+    std::optional<Point> found = Walk(from, to, [&](Point p) {
+      if (!box.Contains(p.X, p.Y)) {
+        left = entered;
+        return left;
+      }
+      entered = true;
+      return Touches(canvas, area, p, colour);
     });
+    return left ? std::nullopt : found;
   }
 
   void LeadToDrawing(int32_t d, CutEdge& f, int32_t picture) {
