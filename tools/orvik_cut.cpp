@@ -33,6 +33,7 @@
 #include "image/picture_file.h"
 #include "library/browser_rules.h"
 #include "library/jigsaw_pack.h"
+#include "tool_files.h"
 
 namespace orvik {
 namespace {
@@ -125,18 +126,6 @@ Status SaveNewGame(const std::string& path, const std::string& picturePath,
   return Ok{};
 }
 
-// The shapes file the game ships: beside the tool, or in its build's program folder.
-std::string DefaultShapesFile() {
-  std::error_code ec;
-  const std::filesystem::path self =
-      std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
-  for (const auto& candidate :
-       {self / kShapesFileName, self / ".." / "program" / kShapesFileName}) {
-    if (std::filesystem::exists(candidate, ec)) return candidate.string();
-  }
-  return (self / kShapesFileName).string();
-}
-
 int Run(int argc, char** argv) {
   std::string picturePath, maskPath, outlinePath, savePath, shapesPath, linesPath;
   Size screen{1280, 800};
@@ -204,9 +193,12 @@ int Run(int argc, char** argv) {
 
   std::vector<PictureShape> shapes;
   if (s.ShapeStyle == ShapeKind::kArtistic) {
-    if (shapesPath.empty()) shapesPath = DefaultShapesFile();
+    if (shapesPath.empty()) shapesPath = FindProgramFile(kShapesFileName);
     auto loaded = LoadPictureShapes(shapesPath);
-    if (!loaded) return Fail(shapesPath + ": " + loaded.error().Message);
+    if (!loaded) {
+      const std::string& why = loaded.error().Message;
+      return Fail(why == kInvalidShapesFile ? shapesPath + ": " + why : why);
+    }
     shapes = std::move(*loaded);
   }
   ToolHost host;

@@ -21,6 +21,7 @@
 #include "lang/language.h"
 #include "library/download_rules.h"
 #include "library/fetch_jigsaw.h"
+#include "tool_files.h"
 
 namespace orvik {
 namespace {
@@ -32,17 +33,11 @@ int Fail(const std::string& message) {
   return 2;
 }
 
-// The messages come from the language file beside the tool, or of the program folder.
+// The messages come from the game's English language file; without it, from the fetch's own
+// English texts.
 void LoadMessages() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec).parent_path();
-  for (const fs::path& dir : {self / "language", self / ".." / "program" / "language"}) {
-    std::string ignored;
-    if (fs::exists(dir / "english.lng", ec) &&
-        LoadLanguage((dir / "english.lng").string(), &ignored)) {
-      return;
-    }
-  }
+  std::string ignored;
+  LoadLanguage(FindProgramFile("language/english.lng"), &ignored);
 }
 
 // A folder of its own for the archive and the response header: two fetches at once do not

@@ -101,12 +101,11 @@ bool TF_HelpViewer::UseHelpFile(const std::string& helpFile) {
   }
   // A new engine for each help file: its contents, index and search show that file alone.
   engine_.reset();
-  for (int i = 0; i < 3; ++i) {
-    QLayout* page = tabs_->widget(i)->layout();
-    // The contents and the index are the engine's own widgets.
-    while (page->count() > (i == 0 ? 0 : i == 1 ? 1 : 2)) {
-      delete page->takeAt(page->count() - 1)->widget();
-    }
+  // The old engine's contents and index widgets go too; the index page keeps our filter box.
+  for (QWidget* page : {TS_HelpContents, TS_HelpIndex}) {
+    QLayout* layout = page->layout();
+    const int own = page == TS_HelpIndex ? 1 : 0;
+    while (layout->count() > own) delete layout->takeAt(own)->widget();
   }
   const QString collection =
       store_->filePath(QString("help-%1.qhc").arg(QString(ns).replace('.', '-')));

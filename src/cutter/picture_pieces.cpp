@@ -65,6 +65,24 @@ bool Touches(const ImageBuffer& canvas, const Rect& area, Point p, ColorValue co
   return false;
 }
 
+// The pixel of the colour nearest the point, in the rectangle (which lies on the canvas).
+std::optional<Point> NearestPixel(const ImageBuffer& canvas, const Rect& r, ColorValue colour,
+                                  Point from) {
+  std::optional<Point> best;
+  int64_t bestD = INT64_MAX;
+  for (int32_t y = r.Y; y < r.Bottom(); ++y) {
+    for (int32_t x = r.X; x < r.Right(); ++x) {
+      if (GetPixel(canvas, x, y) != colour) continue;
+      const int64_t dx = x - from.X, dy = y - from.Y, dist = dx * dx + dy * dy;
+      if (dist < bestD) {
+        bestD = dist;
+        best = Point{x, y};
+      }
+    }
+  }
+  return best;
+}
+
 // Which side of the line a -> b the point lies on (-1, 0 or 1).
 int SideOf(DPoint p, DPoint a, DPoint b) {
   const double c = (b.X - a.X) * (p.Y - a.Y) - (b.Y - a.Y) * (p.X - a.X);
@@ -215,7 +233,8 @@ struct Reshaper {
       // the far end of the line, would run the edge across the picture to the cut area's
       // outline. When even that misses, the edge stays as it was.
       const DPoint other = anchorIsEnd2 ? End1(f) : End2(f);
-      if (const std::optional<Point> nearest = NearestPixel(Rounded(other), box, colour)) {
+      if (const std::optional<Point> nearest =
+              NearestPixel(canvas, Intersect(box, area), colour, Rounded(other))) {
         end = TouchOnWalk(a, *nearest, box, colour);
         turned = end.has_value();
       }
@@ -332,24 +351,6 @@ struct Reshaper {
     CopyToTwin(cells, e);
   }
 
-  // The drawing's pixel nearest the point, in its box.
-  std::optional<Point> NearestPixel(Point from, const Rect& box, ColorValue colour) const {
-    std::optional<Point> best;
-    int64_t bestD = INT64_MAX;
-    const Rect r = Intersect(box, area);
-    for (int32_t y = r.Y; y < r.Bottom(); ++y) {
-      for (int32_t x = r.X; x < r.Right(); ++x) {
-        if (GetPixel(canvas, x, y) != colour) continue;
-        const int64_t dx = x - from.X, dy = y - from.Y, dist = dx * dx + dy * dy;
-        if (dist < bestD) {
-          bestD = dist;
-          best = Point{x, y};
-        }
-      }
-    }
-    return best;
-  }
-
   static int32_t FreeSlot(const CutCell& cell) {
     for (int32_t k = 0; k < kMaxCellEdges; ++k) {
       if (k >= cell.EdgeCount || !cell.Edges[k].Active) return k;
@@ -391,7 +392,8 @@ struct Reshaper {
           std::optional<Point> touch =
               TouchOnWalk(from, ClampTo(area, Centre(picture)), box, colour);
           if (!touch) {
-            if (const std::optional<Point> nearest = NearestPixel(from, box, colour)) {
+            if (const std::optional<Point> nearest =
+                    NearestPixel(canvas, Intersect(box, area), colour, from)) {
               touch = TouchOnWalk(from, *nearest, box, colour);
             }
           }
@@ -505,17 +507,9 @@ void MoveCentreOntoDrawing(const ImageBuffer& canvas, const Rect& box, ColorValu
                            Piece& p) {
   const Rect r = Intersect(box, {0, 0, canvas.Width, canvas.Height});
   if (r.Contains(p.CenterX, p.CenterY) && GetPixel(canvas, p.CenterX, p.CenterY) == colour) return;
-  int64_t best = INT64_MAX;
-  for (int32_t y = r.Y; y < r.Bottom(); ++y) {
-    for (int32_t x = r.X; x < r.Right(); ++x) {
-      if (GetPixel(canvas, x, y) != colour) continue;
-      const int64_t dx = x - p.CenterX, dy = y - p.CenterY, d = dx * dx + dy * dy;
-      if (d < best) {
-        best = d;
-        p.CenterX = x;
-        p.CenterY = y;
-      }
-    }
+  if (const std::optional<Point> q = NearestPixel(canvas, r, colour, {p.CenterX, p.CenterY})) {
+    p.CenterX = q->X;
+    p.CenterY = q->Y;
   }
 }
 
