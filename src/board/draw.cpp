@@ -173,6 +173,23 @@ void RedrawWindow(Game& game, BoardHost& host, int w) {
   host.Repaint(w, WholeOf(buf));
 }
 
+void RedrawArea(Game& game, BoardHost& host, int w, const Rect& area) {
+  ImageBuffer& buf = game.View.WindowBuffer[w];
+  if (buf.Width == 0) return;
+  const Rect clip = Intersect(area, WholeOf(buf));
+  if (clip.IsEmpty()) return;
+  FillRect(buf, clip, game.View.WindowColor[w]);
+  MakeMissingSprites(game, w);
+  const int32_t side = game.Options.Emboss == EmbossStyle::kWood ? kWoodSide : 0;
+  for (const ZEntry& e : game.Model.ZOrder) {
+    const Piece& p = game.Model.Pieces[e.Index];
+    if (p.Window != w) continue;
+    if (Intersect({p.X, p.Y, p.RotW + side, p.RotH + side}, clip).IsEmpty()) continue;
+    DrawPiece(game, buf, clip, e.Index);
+  }
+  host.Repaint(w, clip);
+}
+
 void RedrawAllWindows(Game& game, BoardHost& host) {
   for (int w = 0; w < kWindowCount; ++w) RedrawWindow(game, host, w);
 }

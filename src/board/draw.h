@@ -17,6 +17,8 @@ void DrawPiece(Game& game, ImageBuffer& dst, const Rect& clip, int32_t piece);
 // while the window has no buffer.
 void RedrawWindow(Game& game, BoardHost& host, int w);
 void RedrawAllWindows(Game& game, BoardHost& host);
+// The same for one area of window w: its colour, then the pieces that reach into it.
+void RedrawArea(Game& game, BoardHost& host, int w, const Rect& area);
 
 // The box around the pieces for which include(piece) holds; empty when there is none.
 template <typename Include>

@@ -22,6 +22,7 @@ std::unique_ptr<Game> MakeGame(const GameSetup& setup) {
   s.BorderStyle = static_cast<BorderKind>(setup.Border);
   s.Rotate = setup.Rotate ? 1 : 0;
   s.SpreadOut = setup.Spread ? 1 : 0;
+  s.ShapeStyle = setup.Style;
   s.ImageW = setup.W;
   s.ImageH = setup.H;
   ChooseGrid(s, setup.W, setup.H);
@@ -29,7 +30,8 @@ std::unique_ptr<Game> MakeGame(const GameSetup& setup) {
   RandomGenerator rng(setup.Seed);
   EngineHost quiet;
   g.View.PictureBuffer[0] = MakeNoise(setup.W, setup.H, setup.Seed);
-  EXPECT_TRUE(CutPicture(s, g.Model.Pieces, g.View.MaskBuffer[0], setup.Emboss, rng, quiet));
+  EXPECT_TRUE(CutPicture(s, g.Model.Pieces, g.View.MaskBuffer[0], setup.Emboss, rng, quiet, nullptr,
+                         ThirdSiteSearch::kSpatialIndex, setup.Shapes));
   EXPECT_TRUE(PrepareRotations(g));
   EXPECT_TRUE(SetUpBoard(g.View, setup.BoardW, setup.BoardH));
   DealPieces(g, rng);

@@ -9,6 +9,7 @@
 
 #include "board/board_host.h"
 #include "board/game.h"
+#include "cutter/picture_shapes.h"
 
 namespace orvik::test {
 
@@ -52,6 +53,8 @@ struct GameSetup {
   int32_t BoardW = 640, BoardH = 480;
   uint32_t Seed = 7;
   bool Spread = false;
+  ShapeKind Style = ShapeKind::kClassic;
+  const std::vector<PictureShape>* Shapes = nullptr;  // the drawings of the artistic style
 };
 
 // Cut, rotations, emboss, board buffers and the deal; the game is loaded and started.
