@@ -55,7 +55,7 @@ BoardImage* AppHost::ImageOf(int window) {
 
 void AppHost::Repaint(int window, const Rect& rect) {
   BoardImage* image = ImageOf(window);
-  if (image != nullptr && !rect.IsEmpty()) image->update(QRect(rect.X, rect.Y, rect.W, rect.H));
+  if (image != nullptr) image->UpdateBoard(rect);
 }
 
 void AppHost::Wait(int milliseconds) {
@@ -71,10 +71,11 @@ void AppHost::Wait(int milliseconds) {
 
 void AppHost::PopupContextMenu(int window, int x, int y) {
   if (window < kBoardWindowCount) {
-    main_.ContextMenu().popup(main_.Board(window).mapToGlobal(QPoint(x, y)));
+    BoardImage& board = main_.Board(window);
+    main_.ContextMenu().popup(board.mapToGlobal(board.WidgetPoint({x, y})));
   } else if (pockets_ != nullptr) {
     TF_Pocket& pocket = pockets_->Pocket(window - kBoardWindowCount);
-    pocket.ContextMenu().popup(pocket.Image().mapToGlobal(QPoint(x, y)));
+    pocket.ContextMenu().popup(pocket.Image().mapToGlobal(pocket.Image().WidgetPoint({x, y})));
   }
 }
 

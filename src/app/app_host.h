@@ -32,6 +32,9 @@ class AppHost : public BoardHost {
   void Repaint(int window, const Rect& rect) override;
   void Wait(int milliseconds) override;
   void PopupContextMenu(int window, int x, int y) override;
+  void PopupPieceMenu(int window, int x, int y, int32_t piece) override {
+    if (OnPieceMenu) OnPieceMenu(window, x, y, piece);
+  }
   void ShowBand(int window, const Rect& rect) override;
   void HideBand(int window) override;
   void ShowBoardImage(int window) override;
@@ -48,6 +51,7 @@ class AppHost : public BoardHost {
   }
 
   std::function<void()> OnSolved;
+  std::function<void(int window, int x, int y, int32_t piece)> OnPieceMenu;
   // The pockets, once they exist: their pictures repaint and take part in play.
   void SetPockets(PocketSet* pockets) { pockets_ = pockets; }
   void SetGlass(MagnifyingGlass* glass) { glass_ = glass; }

@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <cstdio>
 
+#include "app/platform/qt_image.h"
 #include "core/play_controls.h"
 
 namespace orvik {
@@ -46,15 +47,57 @@ BoardImage::BoardImage(int window, const ImageBuffer& buffer, QWidget* parent)
 }
 
 void BoardImage::BufferResized() {
-  resize(std::max(buffer_.Width, 1), std::max(buffer_.Height, 1));
+  resize(std::max(ToUnits(buffer_.Width), 1), std::max(ToUnits(buffer_.Height), 1));
+}
+
+Point BoardImage::BoardPoint(QPointF widget) const {
+  const double r = ScreenPixelRatio();
+  return {static_cast<int32_t>(std::floor(widget.x() * r)),
+          static_cast<int32_t>(std::floor(widget.y() * r))};
+}
+
+QPoint BoardImage::WidgetPoint(Point board) const {
+  const double r = ScreenPixelRatio();
+  return {static_cast<int>(std::floor(board.X / r)), static_cast<int>(std::floor(board.Y / r))};
+}
+
+QRect BoardImage::WidgetRect(const Rect& board) const {
+  const double r = ScreenPixelRatio();
+  const int x0 = static_cast<int>(std::floor(board.X / r));
+  const int y0 = static_cast<int>(std::floor(board.Y / r));
+  const int x1 = static_cast<int>(std::ceil((int64_t{board.X} + board.W) / r));
+  const int y1 = static_cast<int>(std::ceil((int64_t{board.Y} + board.H) / r));
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void BoardImage::UpdateBoard(const Rect& board) {
+  if (!board.IsEmpty()) update(WidgetRect(board));
+}
+
+Size BoardImage::BoardSize() const {
+  return {ToPixels(width()), ToPixels(height())};
 }
 
 void BoardImage::SetBand(const Rect& band) {
   const Rect old = band_;
   band_ = band;
   for (const Rect& r : {old, band}) {
-    if (!r.IsEmpty()) update(QRect(r.X - 1, r.Y - 1, r.W + 2, r.H + 2));
+    if (!r.IsEmpty()) UpdateBoard({r.X - 1, r.Y - 1, r.W + 2, r.H + 2});
   }
+}
+
+void BoardImage::ShowOutline(const Rect& at, const QImage& outline) {
+  HideOutline();
+  outlineAt_ = at;
+  outline_ = outline;
+  UpdateBoard(at);
+}
+
+void BoardImage::HideOutline() {
+  if (outlineAt_.IsEmpty()) return;
+  UpdateBoard(outlineAt_);
+  outlineAt_ = {};
+  outline_ = QImage();
 }
 
 namespace {
@@ -80,11 +123,22 @@ void BoardImage::paintEvent(QPaintEvent* event) {
     p.fillRect(event->rect(), palette().color(QPalette::Dark));
     return;
   }
-  // The engine's own bytes, shown without a copy.
-  const QImage view(buffer_.Bits, buffer_.Width, buffer_.Height, buffer_.Stride,
-                    QImage::Format_BGR888);
-  const QRect r = event->rect() & view.rect();
-  p.drawImage(r.topLeft(), view, r);
+  // The engine's own bytes, shown without a copy, one buffer pixel on one screen pixel.
+  const double ratio = ScreenPixelRatio();
+  QImage view(buffer_.Bits, buffer_.Width, buffer_.Height, buffer_.Stride, QImage::Format_BGR888);
+  view.setDevicePixelRatio(ratio);
+  const QRect e = event->rect();
+  const QRect pixels = QRect(static_cast<int>(std::floor(e.x() * ratio)),
+                             static_cast<int>(std::floor(e.y() * ratio)),
+                             static_cast<int>(std::ceil(e.width() * ratio)) + 1,
+                             static_cast<int>(std::ceil(e.height() * ratio)) + 1) &
+                       QRect(0, 0, buffer_.Width, buffer_.Height);
+  p.drawImage(QRectF(pixels.x() / ratio, pixels.y() / ratio, pixels.width() / ratio,
+                     pixels.height() / ratio),
+              view, QRectF(pixels));
+  // The marks are drawn in board pixels too.
+  p.scale(1 / ratio, 1 / ratio);
+  if (!outlineAt_.IsEmpty()) p.drawImage(outlineAt_.X, outlineAt_.Y, outline_);
   if (!band_.IsEmpty()) {
     // The band's frame: a dotted maroon line that stays visible on any picture.
     QPen pen(QColor(128, 0, 0), 1, Qt::DotLine);
@@ -97,33 +151,33 @@ void BoardImage::paintEvent(QPaintEvent* event) {
 void BoardImage::mousePressEvent(QMouseEvent* event) {
   const int button = EngineButton(event->button());
   if (button < 0 || !OnPress) return;
-  const QPoint at = event->position().toPoint();
+  const Point at = BoardPoint(event->position());
   OnPress(window_, static_cast<uint8_t>(button), ShiftStateOf(event->modifiers(), event->buttons()),
-          at.x(), at.y());
+          at.X, at.Y);
 }
 
 void BoardImage::mouseDoubleClickEvent(QMouseEvent* event) {
   // A double click is a second press to the engine; its shift state says so.
   const int button = EngineButton(event->button());
   if (button < 0 || !OnPress) return;
-  const QPoint at = event->position().toPoint();
+  const Point at = BoardPoint(event->position());
   OnPress(window_, static_cast<uint8_t>(button),
-          ShiftStateOf(event->modifiers(), event->buttons(), true), at.x(), at.y());
+          ShiftStateOf(event->modifiers(), event->buttons(), true), at.X, at.Y);
 }
 
 void BoardImage::mouseReleaseEvent(QMouseEvent* event) {
   const int button = EngineButton(event->button());
   if (button < 0 || !OnRelease) return;
-  const QPoint at = event->position().toPoint();
+  const Point at = BoardPoint(event->position());
   // Compared as delivered: the buttons still held after this one came up, and the keys.
   OnRelease(window_, static_cast<uint8_t>(button),
-            ShiftStateOf(event->modifiers(), event->buttons()), at.x(), at.y());
+            ShiftStateOf(event->modifiers(), event->buttons()), at.X, at.Y);
 }
 
 void BoardImage::mouseMoveEvent(QMouseEvent* event) {
   if (!OnMove) return;
-  const QPoint at = event->position().toPoint();
-  OnMove(window_, at.x(), at.y());
+  const Point at = BoardPoint(event->position());
+  OnMove(window_, at.X, at.Y);
 }
 
 void BoardImage::wheelEvent(QWheelEvent* event) {

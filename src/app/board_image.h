@@ -3,6 +3,7 @@
 // hands the mouse to the engine in board coordinates.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -24,11 +25,25 @@ class BoardImage : public QWidget {
   BoardImage(int window, const ImageBuffer& buffer, QWidget* parent);
 
   int Window() const { return window_; }
+  // Board coordinates are screen pixels (see ScreenPixelRatio); the widget's are the
+  // toolkit's units.
+  Point BoardPoint(QPointF widget) const;
+  QPoint WidgetPoint(Point board) const;
+  // The widget's rectangle covering every pixel of a board rectangle.
+  QRect WidgetRect(const Rect& board) const;
+  // Repaints a rectangle of the board.
+  void UpdateBoard(const Rect& board);
+  // The board's size that the widget shows.
+  Size BoardSize() const;
   // The buffer's size changed (a new board): the picture takes it.
   void BufferResized();
   // The rubber band's frame, in board coordinates; an empty rectangle hides it.
   void SetBand(const Rect& band);
   const Rect& Band() const { return band_; }
+  // A piece's outline (opaque pixels of the image) shown over the board at `at` until hidden.
+  void ShowOutline(const Rect& at, const QImage& outline);
+  void HideOutline();
+  const Rect& OutlineArea() const { return outlineAt_; }
 
   std::function<void(int window, uint8_t button, uint8_t shift, int x, int y)> OnPress;
   std::function<void(int window, uint8_t button, uint8_t shift, int x, int y)> OnRelease;
@@ -47,6 +62,8 @@ class BoardImage : public QWidget {
   int window_;
   const ImageBuffer& buffer_;
   Rect band_;
+  Rect outlineAt_;
+  QImage outline_;
 };
 
 }  // namespace orvik

@@ -16,19 +16,19 @@ QString Text(LangSection section, const char* key) {
   return QString::fromStdString(GetLangText(section, key));
 }
 
-std::function<bool()>& Handler() {
-  static std::function<bool()> handler;
+std::function<bool(const std::vector<QString>& timeLines)>& Handler() {
+  static std::function<bool(const std::vector<QString>& timeLines)> handler;
   return handler;
 }
 
 }  // namespace
 
-void SetFinishHandler(std::function<bool()> handler) {
+void SetFinishHandler(std::function<bool(const std::vector<QString>& timeLines)> handler) {
   Handler() = std::move(handler);
 }
 
-bool ShowFinish(QWidget* parent) {
-  if (Handler()) return Handler()();
+bool ShowFinish(QWidget* parent, const std::vector<QString>& timeLines) {
+  if (Handler()) return Handler()(timeLines);
   QDialog dialog(parent);
   dialog.setObjectName("F_Finish");
   dialog.setWindowTitle(Text(LangSection::kFinish, "FormCaption"));
@@ -44,6 +44,11 @@ bool ShowFinish(QWidget* parent) {
   congratulations->setStyleSheet("color: #2f6fb5;");
   layout->addWidget(congratulations);
   layout->addWidget(Named(new QLabel(Text(LangSection::kFinish, "L_Solved"), &dialog), "L_Solved"));
+  for (size_t k = 0; k < timeLines.size(); ++k) {
+    auto* line = Named(new QLabel(timeLines[k], &dialog), k == 0 ? "L_Time" : "L_NewBest");
+    if (k > 0) line->setStyleSheet("color: #2f6fb5; font-weight: bold;");
+    layout->addWidget(line);
+  }
   auto* ask =
       Named(new QLabel(Text(LangSection::kFinish, "L_AskForSave"), &dialog), "L_AskForSave");
   ask->setWordWrap(true);

@@ -50,10 +50,12 @@ TF_Info::TF_Info(QWidget* parent) : QDialog(parent) {
   L_PieceNum = Label(panel, "L_PieceNum", valueX, 64, valueW);
   L_UnsolvedPieceNumCap = Label(panel, "L_UnsolvedPieceNumCap", 0, 90, capW);
   L_UnsolvedPieceNum = Label(panel, "L_UnsolvedPieceNum", valueX, 90, valueW);
-  L_Shapes = Label(panel, "L_Shapes", 0, 136, panel->width());
-  L_Borders = Label(panel, "L_Borders", 0, 162, panel->width());
-  L_Rotation = Label(panel, "L_Rotation", 0, 188, panel->width());
-  for (QLabel* value : {L_Jig, L_Jig1, L_PieceNum, L_UnsolvedPieceNum}) {
+  L_PlayTimeCap = Label(panel, "L_PlayTimeCap", 0, 116, capW);
+  L_PlayTime = Label(panel, "L_PlayTime", valueX, 116, valueW);
+  L_Shapes = Label(panel, "L_Shapes", 0, 152, panel->width());
+  L_Borders = Label(panel, "L_Borders", 0, 178, panel->width());
+  L_Rotation = Label(panel, "L_Rotation", 0, 204, panel->width());
+  for (QLabel* value : {L_Jig, L_Jig1, L_PieceNum, L_UnsolvedPieceNum, L_PlayTime}) {
     QFont bold = value->font();
     bold.setBold(true);
     value->setFont(bold);
@@ -72,6 +74,7 @@ void TF_Info::ApplyLanguage() {
   setWindowTitle(text("FormCaption"));
   L_PieceNumCap->setText(text("L_PieceNumCap"));
   L_UnsolvedPieceNumCap->setText(text("L_UnsolvedPieceNumCap"));
+  L_PlayTimeCap->setText(text("L_PlayTimeCap"));
   L_Rotation->setText(text("L_Rotation"));
   L_JigCap->setText(text("L_JigCap"));
 }
@@ -106,6 +109,7 @@ void TF_Info::ShowFigures(const ImageInfoContent& c) {
     L_Jig1->hide();
   }
   L_UnsolvedPieceNum->setText(QString::number(c.Unsolved));
+  L_PlayTime->setText(c.PlayTime);
   B_Ok->setFocus();
 }
 

@@ -24,6 +24,7 @@ struct ImageInfoContent {
   QString ShapeName;   // the browser's name of the shape style
   QString BorderName;  // the caption of the browser's border choice
   bool Border = false;
+  QString PlayTime;  // the time played so far
 };
 
 class TF_Info : public QDialog {
@@ -49,6 +50,8 @@ class TF_Info : public QDialog {
   QLabel* L_PieceNum;
   QLabel* L_UnsolvedPieceNumCap;
   QLabel* L_UnsolvedPieceNum;
+  QLabel* L_PlayTimeCap;
+  QLabel* L_PlayTime;
   QLabel* L_Shapes;
   QLabel* L_Borders;
   QLabel* L_Rotation;

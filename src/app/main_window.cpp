@@ -134,6 +134,18 @@ void TF_Main::BuildMenus() {
     recent_[i]->setEnabled(false);
   }
   QMenu* gameMenu = AddSubMenu(PM_Menu, "MI_Game");
+  // Undo and redo answer their keys in every window of the game, pockets included.
+  const std::pair<const char*, QList<QKeySequence>> history[] = {
+      {"MI_GameUndo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}},
+      {"MI_GameRedo",
+       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}}};
+  for (const auto& [name, keys] : history) {
+    QAction* a = AddItem(gameMenu, name);
+    a->setShortcuts(keys);
+    a->setShortcutContext(Qt::ApplicationShortcut);
+    addAction(a);
+  }
+  gameMenu->addSeparator();
   AddItem(gameMenu, "MI_GameWin1")->setCheckable(true);
   AddItem(gameMenu, "MI_GameWin2")->setCheckable(true);
   gameMenu->addSeparator();
@@ -143,6 +155,7 @@ void TF_Main::BuildMenus() {
   gameMenu->addSeparator();
   AddItem(gameMenu, "MI_GameArrange");
   AddItem(gameMenu, "MI_GameFindLost");
+  AddItem(gameMenu, "MI_GameSortEdges");
   gameMenu->addSeparator();
   AddItem(gameMenu, "MI_GameGlass")->setCheckable(true);
   QMenu* pockets = AddSubMenu(PM_Menu, "MI_Pockets");
@@ -178,6 +191,11 @@ void TF_Main::BuildMenus() {
   PM_Context = Named(new QMenu(this), "PM_Context");
   AddItem(PM_Context, "MI_ContextBkg");
   AddItem(PM_Context, "MI_ContextSelectAll");
+  PM_Context->addSeparator();
+  AddItem(PM_Context, "MI_ContextSortEdges");
+
+  PM_Piece = Named(new QMenu(this), "PM_Piece");
+  AddItem(PM_Piece, "MI_ContextHint");
 }
 
 QAction* TF_Main::Action(const std::string& name) const {
@@ -198,7 +216,7 @@ void TF_Main::SetGameCommands(bool on, bool singleMainWindow) {
   for (const char* action :
        {"MI_FileSave", "MI_FileSaveAs", "MI_Options", "MI_Game", "MI_Pockets", "MI_GameThumb",
         "MI_GameBkg", "MI_GameInfo", "MI_PocketsPocket1", "MI_PocketsPocket2", "MI_PocketsPocket3",
-        "MI_PocketsPocket4", "MI_GameGlass"}) {
+        "MI_PocketsPocket4", "MI_GameGlass", "MI_GameSortEdges"}) {
     EnableCommand(action, on);
   }
   EnableCommand("MI_GameWin1", on && !singleMainWindow);

@@ -37,6 +37,8 @@ class TF_Main : public QWidget {
   QAction* Action(const std::string& name) const;
   QMenu& MainMenu() { return *PM_Menu; }
   QMenu& ContextMenu() { return *PM_Context; }
+  // A piece's own menu (the hint).
+  QMenu& PieceMenu() { return *PM_Piece; }
   // The four recent-file items, tags 100 to 103.
   QAction* RecentItem(int i) const { return recent_[i]; }
 
@@ -106,6 +108,7 @@ class TF_Main : public QWidget {
   BoardImage* I_Win2;
   QMenu* PM_Menu;
   QMenu* PM_Context;
+  QMenu* PM_Piece;
   std::array<QAction*, 4> recent_{};
   bool fullScreen_ = false;
   bool shrinking_ = false;  // the layout itself resizes the window

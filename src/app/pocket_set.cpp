@@ -221,7 +221,7 @@ bool PocketSet::OutsideView(int k, int x, int y) const {
 
 bool PocketSet::TransferDragged(int home, int x, int y, bool outside) {
   const int homePocket = home >= kBoardWindowCount ? home - kBoardWindowCount : -1;
-  const QPoint screen = PlayImage(home).mapToGlobal(QPoint(x, y));
+  const QPoint screen = PlayImage(home).mapToGlobal(PlayImage(home).WidgetPoint({x, y}));
   int target = -1;
   if (homePocket < 0 || outside) {
     const int p = PocketAt(screen, homePocket);
@@ -251,7 +251,7 @@ bool PocketSet::TransferDragged(int home, int x, int y, bool outside) {
   if (target != home && !bothBoards) {
     const QPoint d =
         PlayImage(home).mapToGlobal(QPoint(0, 0)) - PlayImage(target).mapToGlobal(QPoint(0, 0));
-    homeToTarget = {d.x(), d.y()};
+    homeToTarget = {ToPixels(d.x()), ToPixels(d.y())};
   }
   MoveDraggedInto(game_, host_, target, x, y, homeToTarget);
   if (target >= kBoardWindowCount) UpdatePocketCaption(target - kBoardWindowCount);

@@ -19,8 +19,8 @@ TF_Pocket::TF_Pocket(const Skin& skin, int tag, const ImageBuffer& buffer, QWidg
   I_Pocket->setObjectName("I_Pocket");
   ScrollBox1->setWidget(I_Pocket);
   PM_Context = Named(new QMenu(this), "PM_Context");
-  for (const char* name :
-       {"MI_ContextBkg", "MI_ContextSelectAll", "MI_ContextTile", "MI_ContextCascade"}) {
+  for (const char* name : {"MI_ContextBkg", "MI_ContextSelectAll", "MI_ContextTile",
+                           "MI_ContextCascade", "MI_ContextSortEdges"}) {
     Named(PM_Context->addAction(QString()), name);
   }
   FitPocket(kPocketMinView, kPocketMinView);

@@ -140,6 +140,7 @@ void Program::CreateWindows() {
   connect(T_AutoSave, &QTimer::timeout, this, &Program::AutoSaveTick);
   SetUpMainWindow();
   ConnectCommands();
+  SetUpPlayAids();
   ConnectBoard();
   ConnectPockets();
   ConnectThumbnail();
@@ -286,7 +287,7 @@ void Program::ApplyLanguage() {
     return QString::fromStdString(GetLangText(LangSection::kMainForm, key.toStdString()));
   };
   // The menus' items by their names; the recent files (tags from 100) keep their paths.
-  for (QMenu* menu : {&main_->MainMenu(), &main_->ContextMenu()}) {
+  for (QMenu* menu : {&main_->MainMenu(), &main_->ContextMenu(), &main_->PieceMenu()}) {
     for (QAction* a : menu->findChildren<QAction*>()) {
       if (a->isSeparator() || !a->objectName().startsWith("MI_") || a->data().toInt() >= 100) {
         continue;
@@ -454,14 +455,14 @@ void Program::ConnectBoard() {
       HideHoverMarks();
       const bool outside =
           window >= kBoardWindowCount && pockets_->OutsideView(window - kBoardWindowCount, x, y);
-      PointerMove(game_, *host_, window, x, y, {image.width(), image.height()}, outside);
+      PointerMove(game_, *host_, window, x, y, image.BoardSize(), outside);
     };
     image.OnWheel = [this](int window, bool up, QPoint global) {
       // Pieces carried into another window turn about the pointer there.
       const int w = game_.Pointer.Dragging() ? game_.Pointer.CurrentWindow : window;
       BoardImage& target = pockets_->PlayImage(w);
-      const QPoint at = target.mapFromGlobal(global);
-      WheelRotate(game_, *host_, w, up, at.x(), at.y(), {target.width(), target.height()});
+      const Point at = target.BoardPoint(target.mapFromGlobal(global));
+      WheelRotate(game_, *host_, w, up, at.X, at.Y, target.BoardSize());
     };
   }
 }
@@ -608,6 +609,8 @@ void Program::ShowImageInfo() {
   c.Border = s.BorderStyle == BorderKind::kFrame;
   if (!names_.sSolve.empty()) c.SavedGameName = FileNameOf(names_.sSolve);
   c.JigName = names_.sJigName;
+  ClockTick();
+  c.PlayTime = QString::fromStdString(PlayTimeText(PlayedSeconds()));
   info_->ShowFigures(c);
   info_->exec();
 }
@@ -705,6 +708,9 @@ void Program::OptionsCommand() {
     if (c.SingleMainWindow && game_.Flags.JigLoaded) {
       ShowBoardWindow(game_, *host_, 0);
       BringPiecesToFirstBoard(game_);
+      // Steps would put pieces back on the second board, which is gone now.
+      history_.Reset(game_.Model);
+      UpdateHistoryCommands();
       redraw = true;
     }
   }
@@ -876,6 +882,9 @@ void Program::AfterGameStarted(const std::string& path) {
   game_.Flags.ModifiedSinceAutoSave = false;
   lastAutoSave_ = Clock();
   T_AutoSave->start();
+  history_.Reset(game_.Model);
+  UpdateHistoryCommands();
+  StartPlayClock();
 }
 
 // ---- Saving
@@ -900,6 +909,7 @@ bool Program::SaveGameTo(const std::string& path, SaveKind kind) {
   }
   game_.Flags.ModifiedSinceAutoSave = false;
   if (kind == SaveKind::kManual) game_.Flags.ModifiedSinceSave = false;
+  KeepPlayTime(path);
   return true;
 }
 
@@ -946,12 +956,17 @@ void Program::AutoSaveTick() {
 
 void Program::PuzzleSolved() {
   main_->Action("MI_FileSaveImage")->setEnabled(true);
+  // The clock stops with the last join; a finished picture has nothing left to undo.
+  ClockTick();
+  const std::vector<QString> timeLines = FinishTimeLines();
+  history_.Reset(game_.Model);
+  UpdateHistoryCommands();
   // The dialog waits for the mouse handler that solved the puzzle to finish.
-  QTimer::singleShot(0, this, [this] {
+  QTimer::singleShot(0, this, [this, timeLines] {
     bool save = false;
     {
       BusyScope busy(game_.Flags);
-      save = ShowFinish(main_);
+      save = ShowFinish(main_, timeLines);
     }
     if (save) SaveSolvedImageCommand();
   });
@@ -1000,6 +1015,9 @@ void Program::Resized() {
     return;
   }
   for (int w = 0; w < kBoardWindowCount; ++w) RescaleBoardWindow(game_, w, oldW, oldH);
+  // The steps' places belong to the old board size.
+  history_.Reset(game_.Model);
+  UpdateHistoryCommands();
   pockets_->BoardResized();
   for (int w = 0; w < kWindowCount; ++w) {
     if (game_.View.WindowBuffer[w].Width == 0) continue;

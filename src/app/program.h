@@ -18,7 +18,9 @@
 #include "app/formats/settings.h"
 #include "app/system_report.h"
 #include "board/game.h"
+#include "board/undo.h"
 #include "core/file_names.h"
+#include "core/play_clock.h"
 #include "core/random.h"
 
 namespace orvik {
@@ -130,8 +132,32 @@ class Program : public QObject {
   SoundPlayer& Sounds() { return *sounds_; }
   const Settings& CurrentSettings() const { return settings_; }
   QTimer& AutoSaveTimer() { return *T_AutoSave; }
-  // The clock of the auto-save, in seconds; tests move it.
+  // The clock of the auto-save and of the time played, in seconds; tests move it.
   std::function<double()> Clock;
+
+  // Undo and redo of play, sorting out edge pieces, the hint, the time played
+  // (program_aids.cpp).
+  // The changes of play since the last step become one step of the history.
+  void RecordPlay();
+  // One step back (forward false) or forward.
+  void StepHistory(bool forward);
+  const PlayHistory& History() const { return history_; }
+  // The loose edge pieces of both boards into a pocket (pocket -1: an empty one, else the one
+  // holding fewest), or with selectOnly only selected on the board shown.
+  void SortEdgePieces(int pocket, bool selectOnly);
+  // Shows where a piece belongs: the thumbnail flashes, the board outlines a built spot.
+  void ShowHint(int32_t piece);
+  // The hint for the piece under the pointer; false when there is none.
+  bool HintUnderPointer();
+  // The time played counted up to now (paused or not), and its text.
+  void ClockTick();
+  bool ClockPaused() const;
+  double PlayedSeconds() const { return playClock_.Seconds(); }
+  std::string PlayTimeText(double seconds) const;
+  const PlayTimes& Times() const { return times_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateWindows();
@@ -160,6 +186,16 @@ class Program : public QObject {
   void ChooseColour(const std::function<void(ColorValue)>& apply);
   void PuzzleSolved();
   void Resized();
+  void SetUpPlayAids();
+  void UpdateHistoryCommands();
+  void PieceMenuUnderPointer();
+  // The time of the game just opened (a saved game goes on from its time), and the time kept
+  // for a game saved to path.
+  void StartPlayClock();
+  void KeepPlayTime(const std::string& path);
+  // The texts of the finish window about the time, with the best time recorded.
+  std::vector<QString> FinishTimeLines();
+  void SaveTimes();
 
   ProgramOptions options_;
   FileNames names_;
@@ -194,6 +230,13 @@ class Program : public QObject {
   SoundPlayer* sounds_ = nullptr;
   QTimer* T_AutoSave = nullptr;
   std::unique_ptr<AppHost> host_;
+  PlayHistory history_;
+  bool recordPending_ = false;
+  PlayClock playClock_;
+  PlayTimes times_;
+  QTimer* T_Clock = nullptr;
+  QTimer* T_Outline = nullptr;  // hides a hint's outline on the board
+  int32_t menuPiece_ = -1;      // the piece whose menu is open
 };
 
 }  // namespace orvik

@@ -10,6 +10,19 @@ namespace orvik {
 TF_Small::TF_Small(const Skin& skin, QWidget* parent) : ToolWindow(skin, parent) {
   setObjectName("F_Small");
   resize(kPocketMinView + kToolExtraW, kPocketMinView + kToolExtraH);
+  flashTimer_ = new QTimer(this);
+  flashTimer_->setInterval(250);
+  connect(flashTimer_, &QTimer::timeout, this, [this] {
+    if (--flashesLeft_ <= 0) flashTimer_->stop();
+    update();
+  });
+}
+
+void TF_Small::FlashPlace(const Rect& inPicture) {
+  flashPlace_ = inPicture;
+  flashesLeft_ = 9;
+  flashTimer_->start();
+  update();
 }
 
 bool TF_Small::SetupThumbnail(const ImageBuffer& picture) {
@@ -67,6 +80,18 @@ void TF_Small::paintEvent(QPaintEvent* event) {
                     QImage::Format_BGR888);
   p.drawImage(QPoint(kToolBorder, kToolCaption), view,
               QRect(0, 0, std::min(s.W, prepared_.Width), std::min(s.H, prepared_.Height)));
+  if (flashesLeft_ % 2 == 1 && source_.W > 0 && source_.H > 0) {
+    // The place scaled as the picture is, never smaller than a mark one can see.
+    const double fx = static_cast<double>(s.W) / source_.W,
+                 fy = static_cast<double>(s.H) / source_.H;
+    QRectF r(kToolBorder + flashPlace_.X * fx, kToolCaption + flashPlace_.Y * fy,
+             std::max(flashPlace_.W * fx, 6.0), std::max(flashPlace_.H * fy, 6.0));
+    p.setClipRect(kToolBorder, kToolCaption, s.W, s.H);
+    p.setPen(QPen(Qt::black, 4));
+    p.drawRect(r);
+    p.setPen(QPen(QColor(255, 220, 0), 2));
+    p.drawRect(r);
+  }
 }
 
 }  // namespace orvik

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <QTimer>
 
 #include "app/tool_window.h"
 #include "image/image_buffer.h"
@@ -24,6 +25,9 @@ class TF_Small : public ToolWindow {
   const ImageBuffer& Prepared() const { return prepared_; }
   // The picture's size in the window.
   Size PictureSize() const;
+  // Marks a place of the picture (picture pixels) with a frame that blinks a few times.
+  void FlashPlace(const Rect& inPicture);
+  bool Flashing() const { return flashesLeft_ > 0; }
 
  protected:
   Rect DragBounds(FrameZone zone, const Rect& window, const FrameDrag& drag) override;
@@ -34,6 +38,9 @@ class TF_Small : public ToolWindow {
   QImage half_;  // the picture at the largest size the window shows it
   ImageBuffer prepared_;
   Size source_;
+  QTimer* flashTimer_;
+  Rect flashPlace_;
+  int flashesLeft_ = 0;  // shown while odd
 };
 
 }  // namespace orvik

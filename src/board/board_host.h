@@ -38,6 +38,8 @@ class BoardHost : public EngineHost {
   }
 
   virtual void PopupContextMenu(int /*window*/, int /*x*/, int /*y*/) {}
+  // A right click on a piece that the controls give no other meaning: the piece's own menu.
+  virtual void PopupPieceMenu(int /*window*/, int /*x*/, int /*y*/, int32_t /*piece*/) {}
   // The rubber band's frame in window w (board coordinates), and its removal.
   virtual void ShowBand(int /*window*/, const Rect& /*rect*/) {}
   virtual void HideBand(int /*window*/) {}

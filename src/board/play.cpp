@@ -99,8 +99,15 @@ void ButtonDown(Game& game, BoardHost& host, int window, uint8_t button, uint8_t
   shift &= static_cast<uint8_t>(~kButtonBits);
   const PlayControls& c = game.Options.Controls;
   const bool rotate = m.State.Rotate == 1;
-  if (button == kRightButton && HitTestCurrent(game, x, y) < 0) {
+  const int32_t under = button == kRightButton ? HitTestCurrent(game, x, y) : -1;
+  const bool moves = Matches(c.MoveOW, button, shift) && !c.SingleMainWindow &&
+                     ptr.CurrentWindow < kBoardWindowCount;
+  const bool turns =
+      rotate && (Matches(c.RotCCW, button, shift) || Matches(c.RotCW, button, shift));
+  if (button == kRightButton && under < 0) {
     if (contextMenu == ContextMenu::kOffered) host.PopupContextMenu(ptr.CurrentWindow, x, y);
+  } else if (button == kRightButton && !moves && !turns && !ptr.Dragging()) {
+    if (contextMenu == ContextMenu::kOffered) host.PopupPieceMenu(ptr.CurrentWindow, x, y, under);
   } else if (Matches(c.RotCCW, button, shift) && rotate) {
     if (m.SelectionExists) ClearSelection(game, host);
     RotateAt(game, host, x, y, Turn::kCounterClockwise);

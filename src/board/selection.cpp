@@ -33,14 +33,22 @@ void SelectInBand(Game& game, BoardHost& host, const Rect& band) {
 }
 
 void SelectAll(Game& game, BoardHost& host) {
+  std::vector<int32_t> all;
+  for (int32_t i = 0; i < game.Model.PieceCount(); ++i) {
+    if (game.Model.Pieces[i].Window == game.Pointer.CurrentWindow) all.push_back(i);
+  }
+  SelectPieces(game, host, all);
+}
+
+void SelectPieces(Game& game, BoardHost& host, const std::vector<int32_t>& pieces) {
   BusyScope busy(game.Flags);
   GameModel& m = game.Model;
   if (m.SelectionExists) ClearSelection(game, host);
-  for (Piece& p : m.Pieces) {
-    if (p.Window == game.Pointer.CurrentWindow) {
-      p.Selected = 1;
-      m.SelectionExists = true;
-    }
+  for (int32_t i : pieces) {
+    Piece& p = m.Pieces[i];
+    if (p.Window != game.Pointer.CurrentWindow) continue;
+    p.Selected = 1;
+    m.SelectionExists = true;
   }
   if (m.SelectionExists) RaiseAndPrepareSelection(game, host);
   host.RefreshGlass();

@@ -14,6 +14,8 @@ namespace orvik {
 void SelectInBand(Game& game, BoardHost& host, const Rect& band);
 // Selects every piece of CurrentWindow.
 void SelectAll(Game& game, BoardHost& host);
+// Only the listed pieces (of CurrentWindow) are selected.
+void SelectPieces(Game& game, BoardHost& host, const std::vector<int32_t>& pieces);
 void ClearSelection(Game& game, BoardHost& host);
 
 // After pieces were marked Selected: their groups go to the top of the stacking order and the

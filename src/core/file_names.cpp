@@ -27,6 +27,7 @@ FileNames BuildFileNames(const std::string& programDir, const std::string& pictu
   f.ExeDir = AsFolder(programDir);
   f.WorkFile = f.ExeDir + "~ajtemp.bmp";
   f.SettingsFile = f.ExeDir + "orvik.ini";
+  f.TimesFile = f.ExeDir + "orvik-times.txt";
   f.SaveTempFile = f.ExeDir + "orvik.svt";
   f.JigsawsDir = f.ExeDir + "jigsaws/";
   f.AutoSaveFile = f.JigsawsDir + "autosaved" + f.SaveExt;

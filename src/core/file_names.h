@@ -33,7 +33,8 @@ struct FileNames {
   std::string ShapesFile;
   std::string LanguageDir;
   std::string ReportFile;
-  std::string HelpFile;  // set when a language is loaded
+  std::string TimesFile;  // the time played of saved games and the best times
+  std::string HelpFile;   // set when a language is loaded
 };
 
 // The name after the last "/", and that name without its extension.

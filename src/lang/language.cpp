@@ -1,5 +1,7 @@
 #include "lang/language.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "core/file_bytes.h"
@@ -154,6 +156,14 @@ std::string WithLineBreaks(std::string text) {
     text.replace(at, 2, "\n");
   }
   return text;
+}
+
+std::string FormatDuration(double seconds, const DurationTexts& texts) {
+  const auto minutes = static_cast<int64_t>(std::floor(std::max(0.0, seconds) / 60));
+  if (minutes < 1) return texts.UnderMinute;
+  if (minutes < 60) return FormatLangText(texts.Minutes, {std::to_string(minutes)});
+  return FormatLangText(texts.HoursMinutes,
+                        {std::to_string(minutes / 60), std::to_string(minutes % 60)});
 }
 
 }  // namespace orvik

@@ -75,4 +75,13 @@ std::string WithLineBreaks(std::string text);
 // percent sign). Placeholders without an argument stay as they are.
 std::string FormatLangText(std::string_view text, const std::vector<std::string>& arguments);
 
+// The texts of a duration: hours and minutes, minutes, and less than a minute.
+struct DurationTexts {
+  std::string HoursMinutes = "%d h %d min";
+  std::string Minutes = "%d min";
+  std::string UnderMinute = "under 1 min";
+};
+// A time in whole minutes, rounded down.
+std::string FormatDuration(double seconds, const DurationTexts& texts);
+
 }  // namespace orvik

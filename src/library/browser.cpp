@@ -496,7 +496,11 @@ bool TF_DirViewOrvik::ShowSelection() {
     page.ShowNothing(Notice::kUnreadable);
     return false;
   }
-  page.ShowPreview(PreviewPixmap(), QString::fromStdString(WithoutExtension(BaseName(path))));
+  const std::string title = WithoutExtension(BaseName(path));
+  page.ShowPreview(PreviewPixmap(), QString::fromStdString(title));
+  const std::string jigsaw =
+      Records.SelectionKind == SelectedFile::kSavedGame ? SavedJigName : title;
+  page.ShowBestTimes(BestTimes ? BestTimes(jigsaw) : QStringList());
   return *allowed;
 }
 

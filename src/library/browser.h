@@ -55,6 +55,8 @@ class TF_DirViewOrvik : public QDialog {
   std::function<std::string()> ShowDownload;
   // Shows a help topic; the help button is shown when it is set.
   std::function<void(const std::string& topic)> ShowHelp;
+  // The best times of a jigsaw by its name, one text each, shown with its preview.
+  std::function<QStringList(const std::string& jigsaw)> BestTimes;
 
   BrowserRecords Records;
   ImageBuffer PreviewBuffer;  // the selected file's preview at its natural size

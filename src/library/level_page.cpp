@@ -137,6 +137,11 @@ LevelPage::LevelPage(BrowserRecords& records, ColorValue face, QWidget* parent)
   // Not a language text: the notice is the same in every language.
   L_Comment->setText("Invalid Jigsaw");
   L_Comment->hide();
+  L_BestTimes = Named(new QLabel(P_Thumb), "L_BestTimes");
+  L_BestTimes->setWordWrap(true);
+  L_BestTimes->setStyleSheet(
+      "color: white; background: rgba(0, 0, 0, 150); padding: 2px 5px; font-size: 11px;");
+  L_BestTimes->hide();
 
   GB_PieceSize = Named(new QGroupBox(this), "GB_PieceSize");
   I_PieceSize = Named(new QLabel(GB_PieceSize), "I_PieceSize");
@@ -179,6 +184,7 @@ void LevelPage::LayOut() {
   P_Thumb->setGeometry(8, 24, 256, 212);
   I_Thumb->setGeometry(8, 24, 240, 180);
   L_Comment->setGeometry(I_Thumb->geometry());
+  L_BestTimes->setFixedWidth(I_Thumb->width());
   const int shapeH = 4 * kShapeCellH + 60;
   GB_PieceSize->setGeometry(P_Thumb->geometry().right() + 1 + 24, 24, kSampleW + 24, shapeH);
   I_PieceSize->setGeometry(12, 24, kSampleW, kSampleH);
@@ -327,11 +333,27 @@ void LevelPage::ShowPreview(const QPixmap& preview, const QString& title) {
   P_Thumb->setTitle(title);
 }
 
+void LevelPage::ShowBestTimes(const QStringList& lines) {
+  if (lines.isEmpty()) {
+    L_BestTimes->hide();
+    return;
+  }
+  L_BestTimes->setText(
+      QString::fromStdString(GetLangText(LangSection::kLoadSaveForm, "L_BestTimes")) + " " +
+      lines.join(QString(" ") + QChar(0x00B7) + " "));
+  L_BestTimes->adjustSize();
+  const QRect thumb = I_Thumb->geometry();
+  L_BestTimes->move(thumb.left(), thumb.bottom() + 1 - L_BestTimes->height());
+  L_BestTimes->show();
+  L_BestTimes->raise();
+}
+
 void LevelPage::ShowNothing(Notice notice) {
   records_.SelectionKind = SelectedFile::kNothing;
   P_Thumb->setTitle(QString());
   L_Comment->setVisible(notice == Notice::kUnreadable);
   I_Thumb->hide();
+  L_BestTimes->hide();
   GB_PieceSize->hide();
   EnableChoices(false);
 }

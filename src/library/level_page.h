@@ -105,6 +105,8 @@ class LevelPage : public QWidget {
   void ShowPreview(const QPixmap& preview, const QString& title);
   // No preview, no piece count, no choices; with the notice when the file cannot be read.
   void ShowNothing(Notice notice);
+  // The best times of the jigsaw shown, over the foot of the preview (none: hidden).
+  void ShowBestTimes(const QStringList& lines);
   // The choices of a record, editable (a jigsaw) or greyed (a saved game), with the piece
   // count and the sample piece; true when the game may be started.
   bool ShowChoices(const JigsawState& record, Choices choices);
@@ -149,6 +151,7 @@ class LevelPage : public QWidget {
   QGroupBox* P_Thumb;
   QLabel* I_Thumb;
   QLabel* L_Comment;
+  QLabel* L_BestTimes;
   QGroupBox* GB_PieceSize;
   QLabel* I_PieceSize;
   QSlider* SB_PieceSize;

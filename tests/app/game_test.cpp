@@ -276,8 +276,10 @@ TEST(Game, SolvingThePuzzleSoundsOffersTheDialogAndSavesTheImage) {
   SortZOrder(g.Model);
   ShowBoardWindow(g, s.P->Host(), 0);
   bool offered = false;
-  SetFinishHandler([&] {
+  std::vector<QString> timeLines;
+  SetFinishHandler([&](const std::vector<QString>& lines) {
     offered = true;
+    timeLines = lines;
     return true;
   });
   const std::string image = folder.Dir() + "/pictures/solved.bmp";
@@ -294,6 +296,14 @@ TEST(Game, SolvingThePuzzleSoundsOffersTheDialogAndSavesTheImage) {
   QTest::mouseRelease(&board, Qt::LeftButton, {}, at + QPoint(-1, 0));
   ASSERT_TRUE(WaitFor([&] { return offered; }));
   SetFinishHandler({});
+  // The first finish of this jigsaw at this size is its best time.
+  ASSERT_EQ(timeLines.size(), 2u);
+  EXPECT_EQ(timeLines[0].toStdString(),
+            std::to_string(g.Model.State.TotalTileNum) + " pieces in under 1 min");
+  // The browser shows it with the jigsaw's preview.
+  const QStringList best = s.P->Browser().BestTimes(s.P->Names().sJigName);
+  ASSERT_EQ(best.size(), 1);
+  EXPECT_EQ(best[0], timeLines[0]);
   EXPECT_TRUE(g.Flags.Solved);
   EXPECT_EQ(s.P->Sounds().LastStarted(), "win.wav");
   EXPECT_TRUE(s.P->Main().Action("MI_FileSaveImage")->isEnabled());

@@ -283,5 +283,17 @@ TEST(Language, EnglishFileHoldsEveryKey) {
   }
 }
 
+TEST(Durations, InHoursAndMinutesRoundedDown) {
+  const DurationTexts en;
+  EXPECT_EQ(FormatDuration(0, en), "under 1 min");
+  EXPECT_EQ(FormatDuration(59.9, en), "under 1 min");
+  EXPECT_EQ(FormatDuration(60, en), "1 min");
+  EXPECT_EQ(FormatDuration(3599, en), "59 min");
+  EXPECT_EQ(FormatDuration(3600 + 12 * 60 + 59, en), "1 h 12 min");
+  EXPECT_EQ(FormatDuration(-5, en), "under 1 min");
+  const DurationTexts de{"%d Std. %d Min.", "%d Min.", "unter 1 Min."};
+  EXPECT_EQ(FormatDuration(26 * 3600 + 60, de), "26 Std. 1 Min.");
+}
+
 }  // namespace
 }  // namespace orvik

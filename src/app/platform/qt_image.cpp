@@ -1,5 +1,8 @@
 #include "app/platform/qt_image.h"
 
+#include <QGuiApplication>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace orvik {
@@ -32,6 +35,27 @@ bool FromQImage(ImageBuffer& buf, const QImage& image) {
     std::memcpy(RowPtr(buf, y), rgb.constScanLine(y), static_cast<size_t>(rgb.width()) * 3);
   }
   return true;
+}
+
+double ScreenPixelRatio() {
+  // One ratio for the whole run: the board's buffers are made once for the screen.
+  static const double ratio = [] {
+    const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    return app != nullptr ? std::max(1.0, app->devicePixelRatio()) : 1.0;
+  }();
+  return ratio;
+}
+
+int32_t ToPixels(int units) {
+  return static_cast<int32_t>(std::lround(units * ScreenPixelRatio()));
+}
+
+int ToUnits(int32_t pixels) {
+  return static_cast<int>(std::ceil(pixels / ScreenPixelRatio() - 1e-9));
+}
+
+Size ToPixels(QSize units) {
+  return {ToPixels(units.width()), ToPixels(units.height())};
 }
 
 }  // namespace orvik

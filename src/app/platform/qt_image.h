@@ -18,6 +18,16 @@ QPixmap ToPixmap(const ImageBuffer& buf, int32_t top, int32_t height, ColorValue
 // The picture as a 24-bit buffer; false when it is empty or too large.
 bool FromQImage(ImageBuffer& buf, const QImage& image);
 
+// Screen pixels per unit of the toolkit's coordinates (2 on a screen scaled twice). Boards,
+// pockets, the thumbnail and the glass count in screen pixels, so that one picture pixel is
+// one pixel of the screen at any scale.
+double ScreenPixelRatio();
+// A length in units as screen pixels, and screen pixels as units (rounded up, so that the
+// units cover every pixel).
+int32_t ToPixels(int units);
+int ToUnits(int32_t pixels);
+Size ToPixels(QSize units);
+
 inline Rect ToRect(const QRect& r) {
   return {r.x(), r.y(), r.width(), r.height()};
 }
