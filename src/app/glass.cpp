@@ -1,6 +1,7 @@
 #include "app/glass.h"
 
 #include <QElapsedTimer>
+#include <cmath>
 #include <cstdio>
 
 #include "app/main_window.h"
@@ -13,18 +14,33 @@
 namespace orvik {
 namespace {
 
+// Screen points and rectangles in screen pixels, and the lens measured in them: the lens
+// composes its picture from the boards' buffers pixel for pixel.
+Point Px(QPoint p) {
+  return {ToPixels(p.x()), ToPixels(p.y())};
+}
+
+Rect PxRect(const QRect& r) {
+  return {ToPixels(r.x()), ToPixels(r.y()), ToPixels(r.width()), ToPixels(r.height())};
+}
+
+Lens InPixels(const Lens& lens) {
+  return {ToPixels(lens.W), ToPixels(lens.H), lens.Zoom};
+}
+
 // A tool window's frame as the lens sees it: caption, bottom and sides in the window's look.
 void AddFrame(std::vector<LensLayer>& layers, const ToolWindow& w) {
   const std::array<ImageBuffer, 4>& f = w.FramePictures(w.ActiveLook());
   const QRect r = w.geometry();
   const int x = r.x(), y = r.y(), width = r.width(), h = r.height();
   const int side = h - kToolExtraH;
-  layers.push_back({{x, y, width, kToolCaption}, &f[ToolWindow::kCaptionPicture], {0, 0}});
+  layers.push_back({PxRect({x, y, width, kToolCaption}), &f[ToolWindow::kCaptionPicture], {0, 0}});
+  layers.push_back({PxRect({x, y + h - kToolBorder, width, kToolBorder}),
+                    &f[ToolWindow::kBottomPicture],
+                    {0, 0}});
   layers.push_back(
-      {{x, y + h - kToolBorder, width, kToolBorder}, &f[ToolWindow::kBottomPicture], {0, 0}});
-  layers.push_back(
-      {{x, y + kToolCaption, kToolBorder, side}, &f[ToolWindow::kLeftPicture], {0, 0}});
-  layers.push_back({{x + width - kToolBorder, y + kToolCaption, kToolBorder, side},
+      {PxRect({x, y + kToolCaption, kToolBorder, side}), &f[ToolWindow::kLeftPicture], {0, 0}});
+  layers.push_back({PxRect({x + width - kToolBorder, y + kToolCaption, kToolBorder, side}),
                     &f[ToolWindow::kRightPicture],
                     {0, 0}});
 }
@@ -85,25 +101,24 @@ void MagnifyingGlass::RefreshGlass() {
   if (!Shown()) return;
   QElapsedTimer timer;
   if (TracingGlass()) timer.start();
-  const Lens& lens = F_Glass->LensState();
-  const QPoint origin = F_Glass->LensOrigin();
-  const Rect source = LensSource(lens, {origin.x(), origin.y()});
+  const Lens lens = InPixels(F_Glass->LensState());
+  const Rect source = LensSource(lens, Px(F_Glass->LensOrigin()));
   std::vector<LensLayer> layers;
   if (main_.isVisible() && !main_.isMinimized() && game_.Flags.JigLoaded) {
     const int w = game_.View.ShownBoard;
     const QWidget& board = main_.Board(w);
     const QRect shown = ScreenRectOf(board) & ScreenRectOf(*main_.ScrollBox().viewport());
     const QPoint at = shown.topLeft() - board.mapToGlobal(QPoint(0, 0));
-    layers.push_back({ToRect(shown), &game_.View.WindowBuffer[w], {at.x(), at.y()}});
+    layers.push_back({PxRect(shown), &game_.View.WindowBuffer[w], Px(at)});
   }
   const std::vector<int>& order = pockets_.Ranks().ActivationList();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     if (*it == kThumbnailTag) {
       if (!thumb_.isVisible()) continue;
       AddFrame(layers, thumb_);
-      const Size s = thumb_.PictureSize();
-      const QPoint p = thumb_.pos() + QPoint(kToolBorder, kToolCaption);
-      layers.push_back({{p.x(), p.y(), s.W, s.H}, &thumb_.Prepared(), {0, 0}});
+      const Size s = thumb_.PicturePixels();
+      const Point p = Px(thumb_.pos() + QPoint(kToolBorder, kToolCaption));
+      layers.push_back({{p.X, p.Y, s.W, s.H}, &thumb_.Prepared(), {0, 0}});
       continue;
     }
     TF_Pocket& pocket = pockets_.Pocket(*it);
@@ -111,7 +126,7 @@ void MagnifyingGlass::RefreshGlass() {
     AddFrame(layers, pocket);
     const Rect view = pocket.View();
     const QRect shown = ScreenRectOf(*pocket.ScrollBox().viewport());
-    layers.push_back({ToRect(shown), &game_.View.WindowBuffer[pocket.Window()], {view.X, view.Y}});
+    layers.push_back({PxRect(shown), &game_.View.WindowBuffer[pocket.Window()], {view.X, view.Y}});
   }
   ComposeLens(F_Glass->Picture(), lens, source, layers);
   F_Glass->FinishPicture();
@@ -123,9 +138,8 @@ void MagnifyingGlass::RefreshGlass() {
 
 bool MagnifyingGlass::MapThroughGlass(int w, int32_t& x, int32_t& y) {
   if (!Shown()) return false;
-  const QPoint lens = F_Glass->LensOrigin();
-  const QPoint image = pockets_.PlayImage(w).mapToGlobal(QPoint(0, 0));
-  return MapThroughLens(F_Glass->LensState(), {lens.x(), lens.y()}, {image.x(), image.y()}, x, y);
+  return MapThroughLens(InPixels(F_Glass->LensState()), Px(F_Glass->LensOrigin()),
+                        Px(pockets_.PlayImage(w).mapToGlobal(QPoint(0, 0))), x, y);
 }
 
 bool MagnifyingGlass::MapScreenPoint(QPoint& screen) const {
@@ -158,15 +172,25 @@ QWidget* MagnifyingGlass::CapturedWindow() {
 }
 
 MagnifyingGlass::Under MagnifyingGlass::WhatIsUnderLens(QPoint lensPoint, Event event) {
-  const Point p = LensShows(F_Glass->LensState(), {lensPoint.x(), lensPoint.y()});
-  const QPoint s = F_Glass->LensOrigin() + QPoint(p.X, p.Y);
+  // The screen point the lens shows there, in screen pixels (for the play windows) and in the
+  // toolkit's units (for the windows' frames).
+  const Point p = LensShows(InPixels(F_Glass->LensState()), Px(lensPoint));
+  const Point o = Px(F_Glass->LensOrigin());
+  const QPoint sp(o.X + p.X, o.Y + p.Y);
+  const double ratio = ScreenPixelRatio();
+  const QPoint s(static_cast<int>(std::floor(sp.x() / ratio)),
+                 static_cast<int>(std::floor(sp.y() / ratio)));
+  auto pixelsFrom = [&sp](QPoint origin) {
+    const Point q = Px(origin);
+    return QPoint(sp.x() - q.X, sp.y() - q.Y);
+  };
   const int shownBoard = game_.View.ShownBoard;
   const QPoint boardOrigin = main_.Board(shownBoard).mapToGlobal(QPoint(0, 0));
   if (game_.Pointer.Mode == PointerMode::kRubberBand) {
     // The band stays in the window it began in.
-    if (captured_ < 0 || captured_ >= kPocketCount) return {shownBoard, s - boardOrigin};
+    if (captured_ < 0 || captured_ >= kPocketCount) return {shownBoard, pixelsFrom(boardOrigin)};
     TF_Pocket& pocket = pockets_.Pocket(captured_);
-    return {pocket.Window(), s - pocket.ImageOrigin()};
+    return {pocket.Window(), pixelsFrom(pocket.ImageOrigin())};
   }
   const bool down = event == Event::kDown;
   if (down) {
@@ -191,7 +215,7 @@ MagnifyingGlass::Under MagnifyingGlass::WhatIsUnderLens(QPoint lensPoint, Event 
     }
     TF_Pocket& pocket = pockets_.Pocket(tag);
     if (!pocket.isVisible() || pocket.isMinimized()) continue;
-    const QPoint inImage = s - pocket.ImageOrigin();
+    const QPoint inImage = pixelsFrom(pocket.ImageOrigin());
     const Rect view = pocket.View();
     const bool inView = inImage.x() >= view.X && inImage.x() < view.X + view.W &&
                         inImage.y() >= view.Y && inImage.y() < view.Y + view.H;
@@ -222,10 +246,12 @@ MagnifyingGlass::Under MagnifyingGlass::WhatIsUnderLens(QPoint lensPoint, Event 
       return {pocket.Window(), inImage};
     }
   }
-  const QPoint q = s - boardOrigin;
+  const QPoint q = pixelsFrom(boardOrigin);
   const QWidget& view = *main_.ScrollBox().viewport();
-  const QRect visible(view.mapToGlobal(QPoint(0, 0)) - boardOrigin, view.size());
-  if (main_.isVisible() && !main_.isMinimized() && visible.contains(q)) return {shownBoard, q};
+  const Rect visible = PxRect(QRect(view.mapToGlobal(QPoint(0, 0)) - boardOrigin, view.size()));
+  if (main_.isVisible() && !main_.isMinimized() && visible.Contains(q.x(), q.y())) {
+    return {shownBoard, q};
+  }
   return {};
 }
 
@@ -269,7 +295,7 @@ void MagnifyingGlass::LensMove(QPoint at) {
       break;
     case PointerMode::kRubberBand: {
       BoardImage& image = pockets_.PlayImage(u.Window);
-      PointerMove(game_, host_, u.Window, u.At.x(), u.At.y(), {image.width(), image.height()});
+      PointerMove(game_, host_, u.Window, u.At.x(), u.At.y(), image.BoardSize());
       // The lens's band stays in the lens and, for a pocket, in what the lens shows of it.
       QRect limit(0, 0, F_Glass->LensState().W, F_Glass->LensState().H);
       if (u.Window >= kBoardWindowCount && captured_ >= 0 && captured_ < kPocketCount) {
@@ -309,7 +335,8 @@ void MagnifyingGlass::LensWheel(bool up, QPoint at) {
   const Under u = WhatIsUnderLens(at, Event::kMove);
   if (u.Window < 0 || u.Window == 6 || u.At.x() < 0 || u.At.y() < 0) return;
   const BoardImage& image = pockets_.PlayImage(u.Window);
-  if (u.At.x() > image.width() || u.At.y() > image.height()) return;
+  const Size size = image.BoardSize();
+  if (u.At.x() > size.W || u.At.y() > size.H) return;
   BusyScope busy(game_.Flags);
   game_.Pointer.CurrentWindow = u.Window;
   RotateAt(game_, host_, u.At.x(), u.At.y(), up ? Turn::kCounterClockwise : Turn::kClockwise);

@@ -8,6 +8,7 @@
 
 #include "app/board_image.h"
 #include "app/platform/object_names.h"
+#include "app/platform/qt_image.h"
 
 namespace orvik {
 namespace {
@@ -30,10 +31,17 @@ class LensView : public QWidget {
     QPainter p(this);
     LensPicture& pic = glass_.Picture();
     if (pic.W <= 0) return;
-    const QImage view(reinterpret_cast<const uchar*>(pic.Pixels.data()), pic.W, pic.H, pic.W * 4,
-                      QImage::Format_RGB32);
-    const QRect r = event->rect() & view.rect();
-    p.drawImage(r.topLeft(), view, r);
+    // The picture is in screen pixels, as the boards it enlarges.
+    QImage view(reinterpret_cast<const uchar*>(pic.Pixels.data()), pic.W, pic.H, pic.W * 4,
+                QImage::Format_RGB32);
+    const double ratio = ScreenPixelRatio();
+    view.setDevicePixelRatio(ratio);
+    const QRect e = event->rect();
+    const QRect r =
+        QRect(ToPixels(e.x()), ToPixels(e.y()), ToPixels(e.width()) + 1, ToPixels(e.height()) + 1) &
+        QRect(0, 0, pic.W, pic.H);
+    p.drawImage(QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio), view,
+                QRectF(r));
     if (!Band.IsEmpty()) {
       QPen pen(QColor(128, 0, 0), 2, Qt::DotLine);
       p.setPen(pen);
@@ -55,7 +63,7 @@ TF_Glass::TF_Glass(const Skin& skin, QWidget* parent)
       skin_(skin) {
   setObjectName("F_Glass");
   setAttribute(Qt::WA_ShowWithoutActivating);
-  picture_.Resize(kLensMaxW, kLensMaxH);
+  picture_.Resize(ToPixels(kLensMaxW), ToPixels(kLensMaxH));
   I_Glass = new LensView(*this, this);
   I_Glass->installEventFilter(this);
   P_Arm = Named(new QWidget(this), "P_Arm");
@@ -126,6 +134,7 @@ void DrawLensRim(QImage& picture, const Lens& lens) {
 void TF_Glass::FinishPicture() {
   QImage view(reinterpret_cast<uchar*>(picture_.Pixels.data()), picture_.W, picture_.H,
               picture_.W * 4, QImage::Format_RGB32);
+  view.setDevicePixelRatio(ScreenPixelRatio());
   DrawLensRim(view, lens_);
   I_Glass->update();
 }

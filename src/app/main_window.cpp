@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "app/platform/object_names.h"
+#include "app/platform/qt_image.h"
 #include "core/file_names.h"
 
 namespace orvik {
@@ -254,8 +255,13 @@ Size TF_Main::VisibleArea() const {
           work_.Area.height() - 2 * work_.FrameW - work_.CaptionH - kToolbarH};
 }
 
+Size TF_Main::VisiblePixels() const {
+  const Size units = VisibleArea();
+  return {ToPixels(units.W), ToPixels(units.H)};
+}
+
 Size TF_Main::BoardSizeFor(int32_t imageW, int32_t imageH) const {
-  const Size visible = VisibleArea();
+  const Size visible = VisiblePixels();
   return {std::max(visible.W, imageW), std::max(visible.H, imageH)};
 }
 
@@ -264,8 +270,8 @@ bool TF_Main::LayoutBoardArea() {
   const JigsawState& s = game_.Model.State;
   const int imageW = game_.Flags.JigLoaded ? s.ImageW : 0;
   const int imageH = game_.Flags.JigLoaded ? s.ImageH : 0;
-  const Size bitmap{std::max(work_.Screen.width(), imageW),
-                    std::max(work_.Screen.height(), imageH)};
+  const Size bitmap{std::max(ToPixels(work_.Screen.width()), imageW),
+                    std::max(ToPixels(work_.Screen.height()), imageH)};
   const Size visible = VisibleArea();
   if (!fullScreen_ && !isMaximized() && (width() > visible.W || height() > visible.H + kToolbarH)) {
     // A window larger than what the screen leaves shrinks to it, without a layout of its own.
@@ -288,7 +294,7 @@ bool TF_Main::LayoutBoardArea() {
     fresh = true;
   }
   // The scroll range is the board; the pictures are as large as the screen or the picture.
-  boardArea_->resize(view.BoardW, view.BoardH);
+  boardArea_->resize(ToUnits(view.BoardW), ToUnits(view.BoardH));
   return fresh;
 }
 

@@ -60,6 +60,8 @@ class TF_Main : public QWidget {
   // The part of the board the window can show: the screen in full-screen mode, else the work
   // area less the window's frame, title and toolbar.
   Size VisibleArea() const;
+  // The same in screen pixels: the board's unit.
+  Size VisiblePixels() const;
   // The board a picture of imageW x imageH gets: the visible area, or the picture if larger.
   Size BoardSizeFor(int32_t imageW, int32_t imageH) const;
   // Bitmaps and board size for the screen and the game's picture; the scroll range follows.

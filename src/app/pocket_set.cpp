@@ -71,15 +71,15 @@ void PocketSet::Toggle(int k) {
   }
   if (game_.View.WindowBuffer[k + 2].Width == 0) {
     UpdatePocketCaption(k);
-    const Size view{game_.View.BoardW / 4, game_.View.BoardH / 4};
+    const Size view{ToUnits(game_.View.BoardW / 4), ToUnits(game_.View.BoardH / 4)};
     std::array<std::optional<Rect>, kPocketCount> shown;
     for (int j = 0; j < kPocketCount; ++j) {
       if (pockets_[j]->isVisible()) shown[j] = pockets_[j]->Bounds();
     }
     const QSize screen = main_.screen()->geometry().size();
-    const Point at =
-        NewPocketPlace(shown, view, ToRect(ScreenRectOf(*main_.ScrollBox().viewport())),
-                       game_.View.BoardW, game_.View.BoardH, {screen.width(), screen.height()});
+    const Point at = NewPocketPlace(
+        shown, view, ToRect(ScreenRectOf(*main_.ScrollBox().viewport())),
+        ToUnits(game_.View.BoardW), ToUnits(game_.View.BoardH), {screen.width(), screen.height()});
     p.SetBoardSize({game_.View.BoardW, game_.View.BoardH});
     p.PlacePocket({at.X, at.Y, view.W + kToolExtraW, view.H + kToolExtraH});
     if (!OpenPocketImage(k, game_.View.BoardW, game_.View.BoardH, true)) return;
@@ -124,12 +124,14 @@ void PocketSet::Closed(int k) {
 
 void PocketSet::Tile() {
   PlaceShown([this](int n) {
-    return TilePlaces(n, BoardAreaOnScreen(), game_.View.BoardW, game_.View.BoardH);
+    return TilePlaces(n, BoardAreaOnScreen(), ToUnits(game_.View.BoardW),
+                      ToUnits(game_.View.BoardH));
   });
 }
 
 void PocketSet::Cascade() {
-  PlaceShown([this](int n) { return CascadePlaces(n, BoardAreaOnScreen(), game_.View.BoardW); });
+  PlaceShown(
+      [this](int n) { return CascadePlaces(n, BoardAreaOnScreen(), ToUnits(game_.View.BoardW)); });
 }
 
 void PocketSet::PlaceShown(const std::function<std::vector<Rect>(int count)>& places) {
@@ -290,7 +292,8 @@ void PocketSet::Restore(const std::array<PocketRecord, kPocketCount>& records) {
     // A file from a larger screen, or a damaged one: the window stays reachable and in size.
     const QRect d = main_.screen()->virtualGeometry();
     p.PlacePocket(RestoredPocketBounds({r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top},
-                                       {d.x(), d.y(), d.width(), d.height()}, board));
+                                       {d.x(), d.y(), d.width(), d.height()},
+                                       {ToUnits(board.W), ToUnits(board.H)}));
     // Pieces in a pocket that the file calls empty would be out of reach: it gets its picture.
     const bool holdsPieces = GroupsInWindow(game_.Model, k + 2) > 0;
     if (r.Empty != 0 && !holdsPieces) continue;

@@ -2,8 +2,10 @@
 
 #include <QScrollBar>
 #include <QStyle>
+#include <cmath>
 
 #include "app/platform/object_names.h"
+#include "app/platform/qt_image.h"
 #include "board/windows/pockets.h"
 
 namespace orvik {
@@ -31,7 +33,7 @@ QAction* TF_Pocket::Action(const char* name) const {
 }
 
 void TF_Pocket::SetBoardSize(Size board) {
-  board_ = board;
+  board_ = {ToUnits(board.W), ToUnits(board.H)};
 }
 
 void TF_Pocket::FitPocket(int32_t w, int32_t h) {
@@ -58,23 +60,29 @@ void TF_Pocket::SizeImage() {
   const QSize full = ScrollBox1->maximumViewportSize();
   const int bar = ScrollBox1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ScrollBox1);
   int viewW = full.width(), viewH = full.height();
-  bool across = range_.W > viewW, down = range_.H > viewH;
+  const int rangeW = ToUnits(range_.W), rangeH = ToUnits(range_.H);
+  bool across = rangeW > viewW, down = rangeH > viewH;
   if (across) viewH -= bar;
   if (down) viewW -= bar;
-  if (!down && across && range_.H > viewH) {
+  if (!down && across && rangeH > viewH) {
     down = true;
     viewW -= bar;
   }
-  if (!across && down && range_.W > viewW) viewH -= bar;
-  const int w = std::min(std::max(range_.W, viewW), std::max(board_.W, 1));
-  const int h = std::min(std::max(range_.H, viewH), std::max(board_.H, 1));
+  if (!across && down && rangeW > viewW) viewH -= bar;
+  const int w = std::min(std::max(rangeW, viewW), std::max(board_.W, 1));
+  const int h = std::min(std::max(rangeH, viewH), std::max(board_.H, 1));
   I_Pocket->resize(std::max(w, 1), std::max(h, 1));
 }
 
-Rect TF_Pocket::View() const {
+Rect TF_Pocket::ViewUnits() const {
   const QSize client = ScrollBox1->viewport()->size();
   return {ScrollBox1->horizontalScrollBar()->value(), ScrollBox1->verticalScrollBar()->value(),
           client.width(), client.height()};
+}
+
+Rect TF_Pocket::View() const {
+  const Rect u = ViewUnits();
+  return {ToPixels(u.X), ToPixels(u.Y), ToPixels(u.W), ToPixels(u.H)};
 }
 
 QPoint TF_Pocket::ImageOrigin() const {
@@ -82,7 +90,7 @@ QPoint TF_Pocket::ImageOrigin() const {
 }
 
 Rect TF_Pocket::Area() const {
-  const Rect view = View();
+  const Rect view = ViewUnits();
   const QPoint visible = ImageOrigin() + QPoint(view.X, view.Y);
   const QRect window = geometry();
   return RectFromCorners(visible.x(), visible.y(), window.x() + window.width() - 1,
@@ -90,8 +98,9 @@ Rect TF_Pocket::Area() const {
 }
 
 void TF_Pocket::SetScrollPositions(int32_t x, int32_t y) {
-  ScrollBox1->horizontalScrollBar()->setValue(x);
-  ScrollBox1->verticalScrollBar()->setValue(y);
+  const double ratio = ScreenPixelRatio();
+  ScrollBox1->horizontalScrollBar()->setValue(static_cast<int>(std::lround(x / ratio)));
+  ScrollBox1->verticalScrollBar()->setValue(static_cast<int>(std::lround(y / ratio)));
 }
 
 void TF_Pocket::SetBackground(ColorValue colour) {

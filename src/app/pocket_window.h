@@ -25,6 +25,7 @@ class TF_Pocket : public ToolWindow {
   QAction* Action(const char* name) const;
 
   // The board the pocket's picture has: the scroll box never grows beyond it.
+  // The board's size in screen pixels.
   void SetBoardSize(Size board);
   // The window fits a scroll box of w x h (at most the board) at its place.
   void FitPocket(int32_t w, int32_t h);
@@ -52,7 +53,8 @@ class TF_Pocket : public ToolWindow {
   QScrollArea* ScrollBox1;
   BoardImage* I_Pocket;
   QMenu* PM_Context;
-  Size board_{kPocketMinView, kPocketMinView};
+  Size board_{kPocketMinView, kPocketMinView};  // in units
+  Rect ViewUnits() const;
   Size range_;
 };
 

@@ -775,7 +775,7 @@ void Program::OpenFile(const std::string& requested, bool direct) {
   browser_->BrowserMode = BrowserModes::kOpen;
   browser_->SelectedPath = selected;
   // Fit to screen fits the picture into what the main window shows of the board.
-  const Size fit = main_->VisibleArea();
+  const Size fit = main_->VisiblePixels();
   browser_->FitArea = QSize(fit.W, fit.H);
   BusyScope busy(game_.Flags);
   if (browser_->exec() == QDialog::Accepted) StartGame(browser_->SelectedPath);

@@ -317,7 +317,8 @@ void Program::SaveTimes() {
 }
 
 std::vector<QString> Program::FinishTimeLines() {
-  const int32_t pieces = game_.Model.State.TotalTileNum;
+  // Counted as the jigsaw's page counts them: the frame is no piece to place.
+  const int32_t pieces = game_.Model.State.TotalTileNum - (game_.Model.HasFrame() ? 1 : 0);
   const double seconds = playClock_.Seconds();
   const bool best = times_.RecordFinish(names_.sJigName, pieces, seconds);
   if (!names_.sSolve.empty()) times_.SetGameSeconds(names_.sSolve, seconds);

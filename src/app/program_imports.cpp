@@ -113,7 +113,7 @@ void Program::NewJigsawFromPicture(std::string picture) {
       break;
     }
     // Larger pictures than the board can show are scaled down to it.
-    const Size fit = main_->VisibleArea();
+    const Size fit = main_->VisiblePixels();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const Status packed = PackPictureAsJigsaw(picture, target, fit.W, fit.H);
     QApplication::restoreOverrideCursor();

@@ -34,8 +34,8 @@ bool TF_Small::SetupThumbnail(const ImageBuffer& picture) {
     FreeBuffer(prepared_);
     return false;
   }
-  resize(std::max(picture.Width / 4, 1) + kToolExtraW,
-         std::max(picture.Height / 4, 1) + kToolExtraH);
+  resize(std::max(ToUnits(picture.Width / 4), 1) + kToolExtraW,
+         std::max(ToUnits(picture.Height / 4), 1) + kToolExtraH);
   RenderThumbnailBuffer();
   update();
   return true;
@@ -45,9 +45,15 @@ Size TF_Small::PictureSize() const {
   return {width() - kToolExtraW, height() - kToolExtraH};
 }
 
+Size TF_Small::PicturePixels() const {
+  const Size s = PictureSize();
+  return {ToPixels(s.W), ToPixels(s.H)};
+}
+
 void TF_Small::RenderThumbnailBuffer() {
   if (prepared_.Bits == nullptr || half_.isNull()) return;
-  const Size s = PictureSize();
+  // In screen pixels, as the boards.
+  const Size s = PicturePixels();
   const int w = std::clamp(s.W, 1, prepared_.Width), h = std::clamp(s.H, 1, prepared_.Height);
   QImage view(prepared_.Bits, prepared_.Width, prepared_.Height, prepared_.Stride,
               QImage::Format_BGR888);
@@ -60,7 +66,7 @@ void TF_Small::RenderThumbnailBuffer() {
 }
 
 Rect TF_Small::DragBounds(FrameZone zone, const Rect& window, const FrameDrag& drag) {
-  return DragThumbnailFrame(zone, window, drag, source_);
+  return DragThumbnailFrame(zone, window, drag, {ToUnits(source_.W), ToUnits(source_.H)});
 }
 
 void TF_Small::AfterFrameResize() {
@@ -76,10 +82,12 @@ void TF_Small::paintEvent(QPaintEvent* event) {
     p.fillRect(kToolBorder, kToolCaption, s.W, s.H, palette().color(QPalette::Dark));
     return;
   }
-  const QImage view(prepared_.Bits, prepared_.Width, prepared_.Height, prepared_.Stride,
-                    QImage::Format_BGR888);
+  QImage view(prepared_.Bits, prepared_.Width, prepared_.Height, prepared_.Stride,
+              QImage::Format_BGR888);
+  view.setDevicePixelRatio(ScreenPixelRatio());
+  const Size px = PicturePixels();
   p.drawImage(QPoint(kToolBorder, kToolCaption), view,
-              QRect(0, 0, std::min(s.W, prepared_.Width), std::min(s.H, prepared_.Height)));
+              QRect(0, 0, std::min(px.W, prepared_.Width), std::min(px.H, prepared_.Height)));
   if (flashesLeft_ % 2 == 1 && source_.W > 0 && source_.H > 0) {
     // The place scaled as the picture is, never smaller than a mark one can see.
     const double fx = static_cast<double>(s.W) / source_.W,

@@ -25,6 +25,8 @@ class TF_Small : public ToolWindow {
   const ImageBuffer& Prepared() const { return prepared_; }
   // The picture's size in the window.
   Size PictureSize() const;
+  // The same in screen pixels: what the prepared buffer holds.
+  Size PicturePixels() const;
   // Marks a place of the picture (picture pixels) with a frame that blinks a few times.
   void FlashPlace(const Rect& inPicture);
   bool Flashing() const { return flashesLeft_ > 0; }

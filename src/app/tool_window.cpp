@@ -83,14 +83,20 @@ void ToolWindow::paintEvent(QPaintEvent* /*event*/) {
 
 void ToolWindow::PaintFrames(bool captionOnly) {
   PaintFrameImages(skin_, sets_, width(), height(), captionOnly, caption_);
+  // The glass shows the frames in screen pixels, as everything else it enlarges.
+  const auto inPixels = [](const QImage& image) {
+    if (ScreenPixelRatio() == 1) return image;
+    return image.scaled(ToPixels(image.width()), ToPixels(image.height()), Qt::IgnoreAspectRatio,
+                        Qt::SmoothTransformation);
+  };
   for (const bool active : {true, false}) {
     const FrameImages& f = active ? sets_.A : sets_.B;
     std::array<ImageBuffer, 4>& out = active ? framesA_ : framesB_;
-    FromQImage(out[kCaptionPicture], f.Caption);
+    FromQImage(out[kCaptionPicture], inPixels(f.Caption));
     if (captionOnly) continue;
-    FromQImage(out[kBottomPicture], f.Bottom);
-    FromQImage(out[kLeftPicture], f.Left);
-    FromQImage(out[kRightPicture], f.Right);
+    FromQImage(out[kBottomPicture], inPixels(f.Bottom));
+    FromQImage(out[kLeftPicture], inPixels(f.Left));
+    FromQImage(out[kRightPicture], inPixels(f.Right));
   }
 }
 

@@ -339,8 +339,8 @@ void LevelPage::ShowBestTimes(const QStringList& lines) {
     return;
   }
   L_BestTimes->setText(
-      QString::fromStdString(GetLangText(LangSection::kLoadSaveForm, "L_BestTimes")) + " " +
-      lines.join(QString(" ") + QChar(0x00B7) + " "));
+      QString::fromStdString(GetLangText(LangSection::kLoadSaveForm, "L_BestTimes")) + "\n" +
+      lines.join("\n"));
   L_BestTimes->adjustSize();
   const QRect thumb = I_Thumb->geometry();
   L_BestTimes->move(thumb.left(), thumb.bottom() + 1 - L_BestTimes->height());
