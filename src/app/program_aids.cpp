@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 #include <cstdio>
 
@@ -12,6 +13,7 @@
 #include "app/glass.h"
 #include "app/main_window.h"
 #include "app/platform/message_box.h"
+#include "app/platform/qt_image.h"
 #include "app/pocket_set.h"
 #include "app/pocket_window.h"
 #include "app/program.h"
@@ -211,7 +213,9 @@ void Program::SortEdgePieces(int pocket, bool selectOnly) {
   if (!target.isVisible()) pockets_->Toggle(pocket);
   const int w = pocket + kBoardWindowCount;
   if (game_.View.WindowBuffer[w].Width == 0) return;  // no memory for its picture
-  const Rect used = LayOutInRows(game_, list, w, target.View().W);
+  // The rows fit what the pocket shows beside a scroll bar, which a long column brings.
+  const int bar = target.ScrollBox().style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const Rect used = LayOutInRows(game_, list, w, target.View().W - ToPixels(bar));
   for (int v : {0, 1, w}) RedrawWindow(game_, *host_, v);
   host_->PocketContentChanged(w);
   target.SetScrollPositions(0, std::max(0, used.Y - 8));
