@@ -14,6 +14,7 @@
 #include "board/join.h"
 #include "board/piece_model.h"
 #include "board/play.h"
+#include "board/undo.h"
 #include "core/random.h"
 #include "cutter/piece_grid.h"
 
@@ -175,6 +176,40 @@ void BM_JoinDropped(benchmark::State& state) {
   state.counters["pieces"] = g.Model.PieceCount();
 }
 BENCHMARK(BM_JoinDropped)->Unit(benchmark::kMillisecond);
+
+// Undo and redo of a group's move (raised from the bottom of the pile, so every group above
+// it is renumbered): only the areas it left and reached are drawn again, against a full
+// redraw above. Arg: level.
+void BM_UndoRedoMove(benchmark::State& state) {
+  Game& g = BenchGame(static_cast<int>(state.range(0)), EmbossStyle::kPaper);
+  BoardHost none;
+  PlayHistory history;
+  history.Reset(g.Model);
+  const int32_t piece = g.Model.ZOrder.front().Index;
+  RaiseGroupOf(g.Model, piece);
+  g.Model.Pieces[piece].X += 150;
+  g.Model.Pieces[piece].Y += 90;
+  history.Record(g.Model);
+  RedrawWindow(g, none, 0);
+  for (auto _ : state) {
+    StepPlayHistory(g, none, history, false);
+    StepPlayHistory(g, none, history, true);
+  }
+  state.counters["bytes_per_step"] = static_cast<double>(history.Bytes());
+}
+BENCHMARK(BM_UndoRedoMove)->Arg(6)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// What every mouse or key event costs the history when nothing moved, at the largest game.
+void BM_RecordUnchanged(benchmark::State& state) {
+  GameModel m;
+  m.Pieces.resize(kMaxPieces);
+  for (int32_t i = 0; i < kMaxPieces; ++i) m.Pieces[i].Group = i;
+  SortZOrder(m);
+  PlayHistory history;
+  history.Reset(m);
+  for (auto _ : state) benchmark::DoNotOptimize(history.Record(m));
+}
+BENCHMARK(BM_RecordUnchanged)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace orvik
