@@ -1015,14 +1015,15 @@ void Program::Resized() {
     return;
   }
   for (int w = 0; w < kBoardWindowCount; ++w) RescaleBoardWindow(game_, w, oldW, oldH);
-  // The steps' places belong to the old board size.
-  history_.Reset(game_.Model);
-  UpdateHistoryCommands();
   pockets_->BoardResized();
   for (int w = 0; w < kWindowCount; ++w) {
     if (game_.View.WindowBuffer[w].Width == 0) continue;
     if (!FindLost(game_, *host_, w, LostSearch::kThorough)) RedrawWindow(game_, *host_, w);
   }
+  // The steps' places belong to the old board size (groups moved apart by their middles, so
+  // they cannot be scaled with them), and the pieces brought back are no step to undo.
+  history_.Reset(game_.Model);
+  UpdateHistoryCommands();
 }
 
 }  // namespace orvik

@@ -234,6 +234,7 @@ class Program : public QObject {
   bool recordPending_ = false;
   PlayClock playClock_;
   PlayTimes times_;
+  bool timesRead_ = false;  // the times file read (or absent): it may be written
   QTimer* T_Clock = nullptr;
   QTimer* T_Outline = nullptr;  // hides a hint's outline on the board
   int32_t menuPiece_ = -1;      // the piece whose menu is open

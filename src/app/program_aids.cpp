@@ -7,10 +7,12 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "app/board_image.h"
 #include "app/glass.h"
+#include "app/glass_window.h"
 #include "app/main_window.h"
 #include "app/platform/message_box.h"
 #include "app/platform/qt_image.h"
@@ -103,7 +105,9 @@ void Program::SetUpPlayAids() {
   };
   if (auto loaded = PlayTimes::Load(names_.TimesFile)) {
     times_ = std::move(*loaded);
+    timesRead_ = true;
   } else {
+    // Left as it is: saving the times of this run over it would lose the ones kept there.
     std::fprintf(stderr, "orvik: %s\n", loaded.error().Message.c_str());
   }
   qApp->installEventFilter(this);
@@ -132,6 +136,11 @@ bool Program::eventFilter(QObject* watched, QEvent* event) {
       playClock_.Activity(Clock());
       const auto* key = static_cast<QKeyEvent*>(event);
       if (key->isAutoRepeat() || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) break;
+      // Only in the game's own windows: an H typed into the help's search box is a letter.
+      const QWidget* active = QApplication::activeWindow();
+      bool playWindow = active == main_ || active == thumb_ || active == &glass_->Window();
+      for (int k = 0; k < kPocketCount; ++k) playWindow |= active == &pockets_->Pocket(k);
+      if (!playWindow) break;
       if (key->key() == Qt::Key_H && HintUnderPointer()) return true;
       if (key->key() == Qt::Key_Menu) {
         PieceMenuUnderPointer();
@@ -163,10 +172,13 @@ void Program::StepHistory(bool forward) {
     return;
   }
   BusyScope busy(game_.Flags);
+  std::array<int32_t, kPocketCount> before{};
+  for (int k = 0; k < kPocketCount; ++k) before[k] = GroupsInWindow(game_.Model, k + 2);
   if (StepPlayHistory(game_, *host_, history_, forward)) {
-    // Pieces put back into a closed pocket: it opens, as when they were put there.
+    // Pieces put back into a closed pocket open it, as when they were put there; a pocket the
+    // step did not fill stays as the user left it.
     for (int k = 0; k < kPocketCount; ++k) {
-      if (!pockets_->Pocket(k).isVisible() && GroupsInWindow(game_.Model, k + 2) > 0) {
+      if (!pockets_->Pocket(k).isVisible() && GroupsInWindow(game_.Model, k + 2) > before[k]) {
         pockets_->Toggle(k);
       }
     }
@@ -246,7 +258,7 @@ void Program::ShowHint(int32_t piece) {
   QScrollArea& scroll = spot.Window < kBoardWindowCount
                             ? main_->ScrollBox()
                             : pockets_->Pocket(spot.Window - kBoardWindowCount).ScrollBox();
-  scroll.ensureVisible(centre.x(), centre.y(), b.W, b.H);
+  scroll.ensureVisible(centre.x(), centre.y(), ToUnits(b.W), ToUnits(b.H));
   T_Outline->start(kOutlineMilliseconds);
 }
 
@@ -313,6 +325,7 @@ void Program::KeepPlayTime(const std::string& path) {
 }
 
 void Program::SaveTimes() {
+  if (!timesRead_) return;
   times_.ForgetMissingGames([](const std::string& path) { return FileExists(path); });
   // The times are a convenience: a read-only folder must not stop a game from being saved.
   if (auto saved = times_.Save(names_.TimesFile); !saved) {

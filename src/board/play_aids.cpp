@@ -59,35 +59,50 @@ Rect LayOutInRows(Game& game, const std::vector<int32_t>& pieces, int w, int32_t
   }
   std::vector<uint8_t> listed(m.Pieces.size(), 0);
   for (int32_t i : pieces) listed[i] = 1;
-  int32_t top = kGap;
+  // What the window holds already: the rows go below it, or else beside it.
+  int32_t below = kGap, beside = kGap;
   for (int32_t i = 0; i < m.PieceCount(); ++i) {
     const Piece& p = m.Pieces[i];
-    if (p.Window == w && !listed[i]) top = std::max(top, p.Y + p.RotH + side + kGap);
+    if (p.Window != w || listed[i]) continue;
+    below = std::max(below, p.Y + p.RotH + side + kGap);
+    beside = std::max(beside, p.X + p.RotW + side + kGap);
   }
   const auto n = static_cast<int32_t>(pieces.size());
-  const int32_t maxCols = std::max(1, (boardW - kGap) / cellW);
-  int32_t cols = std::clamp((width - kGap) / cellW, 1, maxCols);
-  // Rows that would run off the board's foot widen the block, then close up.
-  const int32_t fitRows = std::max(1, (boardH - top) / cellH);
-  if ((n + cols - 1) / cols > fitRows) cols = std::min(maxCols, (n + fitRows - 1) / fitRows);
-  const int32_t rows = (n + cols - 1) / cols;
-  int32_t stepY = cellH;
-  if (top + rows * cellH > boardH) {
-    if (rows * cellH <= boardH - kGap) {
-      top = boardH - rows * cellH;
-    } else {
-      top = kGap;
-      stepY = std::max(1, (boardH - kGap - cellH) / std::max(1, rows - 1));
-    }
+  // Columns for a block from `left` on, `width` wide if the rows fit below `top`, wider (up to
+  // the board's right) when they would run off the board's foot; 0 when they cannot fit.
+  auto columns = [&](int32_t left, int32_t top, int32_t want) {
+    const int32_t maxCols = (boardW - left) / cellW;
+    const int32_t fitRows = (boardH - top) / cellH;
+    if (maxCols < 1 || fitRows < 1) return 0;
+    const int32_t cols = std::clamp((want - kGap) / cellW, 1, maxCols);
+    if ((n + cols - 1) / cols <= fitRows) return cols;
+    const int32_t wider = (n + fitRows - 1) / fitRows;
+    return wider <= maxCols ? wider : 0;
+  };
+  int32_t left = kGap, top = below, stepY = cellH;
+  int32_t cols = columns(left, top, width);
+  if (cols == 0) {
+    left = beside;
+    top = kGap;
+    cols = columns(left, top, width);
   }
+  if (cols == 0) {
+    // No free room holds them all: over the whole board, rows closing up, on the board still.
+    left = kGap;
+    top = kGap;
+    cols = std::max(1, (boardW - kGap) / cellW);
+    const int32_t rows = (n + cols - 1) / cols;
+    stepY = std::max(1, std::min(cellH, (boardH - kGap - cellH) / std::max(1, rows - 1)));
+  }
+  const int32_t rows = (n + cols - 1) / cols;
   for (int32_t k = 0; k < n; ++k) {
     Piece& p = m.Pieces[pieces[k]];
     p.Window = static_cast<uint8_t>(w);
     p.Selected = 0;
-    p.X = kGap + (k % cols) * cellW + (cellW - kGap - side - p.RotW) / 2;
+    p.X = left + (k % cols) * cellW + (cellW - kGap - side - p.RotW) / 2;
     p.Y = top + (k / cols) * stepY + (cellH - kGap - side - p.RotH) / 2;
   }
-  return {kGap, top, cols * cellW, (rows - 1) * stepY + cellH};
+  return {left, top, cols * cellW, (rows - 1) * stepY + cellH};
 }
 
 HintSpot FindHintSpot(const GameModel& model, int32_t piece) {

@@ -23,9 +23,11 @@ template <typename InWindow>
 std::vector<int32_t> LooseEdgePieces(const GameModel& model, const GameView& view,
                                      InWindow inWindow);
 
-// Lays pieces out in rows of equal cells (the largest piece's box and a gap) below everything
-// already in window w, in at most `width` pixels (at least one column) and inside the board,
-// and puts them into w. The pieces keep their rotation and groups. Returns the area used.
+// Lays pieces out in rows of equal cells (the largest piece's box and a gap) below what window
+// w holds already, or beside it when they do not fit below, in at most `width` pixels (at
+// least one column; wider when the rows would run off the board) and puts them into w. Only
+// when no free room holds them do they close up over the board. The pieces keep their
+// rotation and groups. Returns the area used.
 Rect LayOutInRows(Game& game, const std::vector<int32_t>& pieces, int w, int32_t width);
 
 // Where a piece belongs: its box in the picture, and, when neighbours of it are already joined

@@ -183,6 +183,9 @@ bool PlayHistory::Record(const GameModel& model) {
   }
   PlayStep step = MakePlayStep(baseline_, now);
   if (step.Empty()) return false;
+  // A click that only raised a group after an undo keeps what can be redone: a redo starts
+  // from the places kept here, and the raise is simply not kept.
+  if (step.StackingOnly() && !undone_.empty()) return false;
   for (const PlayStep& s : undone_) bytes_ -= s.Bytes();
   undone_.clear();
   if (step.StackingOnly()) {
@@ -202,7 +205,8 @@ bool PlayHistory::Record(const GameModel& model) {
 }
 
 bool PlayHistory::Undo(std::vector<PiecePlace>& places) {
-  if (done_.empty() || places.size() != baseline_.size()) return false;
+  if (done_.empty()) return false;
+  places = baseline_;
   ApplyPlayStep(done_.back(), places, false);
   undone_.push_back(std::move(done_.back()));
   done_.pop_back();
@@ -211,7 +215,8 @@ bool PlayHistory::Undo(std::vector<PiecePlace>& places) {
 }
 
 bool PlayHistory::Redo(std::vector<PiecePlace>& places) {
-  if (undone_.empty() || places.size() != baseline_.size()) return false;
+  if (undone_.empty()) return false;
+  places = baseline_;
   ApplyPlayStep(undone_.back(), places, true);
   done_.push_back(std::move(undone_.back()));
   undone_.pop_back();
@@ -223,8 +228,9 @@ bool StepPlayHistory(Game& game, BoardHost& host, PlayHistory& history, bool for
   GameModel& m = game.Model;
   if (m.SelectionExists) ClearSelection(game, host);
   history.Record(m);
-  std::vector<PiecePlace> places = PlacesOf(m);
+  std::vector<PiecePlace> places;
   if (!(forward ? history.Redo(places) : history.Undo(places))) return false;
+  if (places.size() != m.Pieces.size()) return false;
 
   const int32_t n = m.PieceCount();
   std::vector<int32_t> oldRank(static_cast<size_t>(n), 0);

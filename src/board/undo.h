@@ -78,13 +78,14 @@ class PlayHistory {
   // An empty history from the pieces as they lie now (a new, loaded or completed game).
   void Reset(const GameModel& model);
   // The changes since the last step become one. A change of the stacking alone (a click that
-  // only raised a group) joins the step before. True when anything changed.
+  // only raised a group) joins the step before; after an undo it is not kept at all, so that
+  // the steps undone can still be redone. True when a change was kept.
   bool Record(const GameModel& model);
 
   bool CanUndo() const { return !done_.empty(); }
   bool CanRedo() const { return !undone_.empty(); }
-  // The places of the pieces after one step back or forward (the caller writes them into the
-  // game); false when there is none. Record first.
+  // The places of the pieces after one step back or forward, from the places of the last step
+  // (the caller writes them into the game); false when there is none. Record first.
   bool Undo(std::vector<PiecePlace>& places);
   bool Redo(std::vector<PiecePlace>& places);
 

@@ -107,6 +107,23 @@ TEST(Aids, UndoAndRedoFollowTheMovesInAnyWindowAndAStartClearsThem) {
   EXPECT_FALSE(t.Main().Action("MI_GameRedo")->isEnabled());
 }
 
+TEST(Aids, AnUndoOnTheBoardLeavesAPocketClosedThatItDidNotFill) {
+  AidsGame t("Closed");
+  t.Trigger("MI_GameSortEdges");
+  TF_Pocket& pocket = t.s.P->Pockets().Pocket(0);
+  ASSERT_TRUE(pocket.isVisible());
+  pocket.close();
+  QApplication::processEvents();
+  int32_t onBoard = -1;
+  for (int32_t i = 0; i < t.G().Model.PieceCount() && onBoard < 0; ++i) {
+    if (t.G().Model.Pieces[i].Window == 0 && FacePoint(t.G(), i).x() >= 0) onBoard = i;
+  }
+  ASSERT_GE(onBoard, 0);
+  t.Drag(onBoard, {30, 20});
+  t.Trigger("MI_GameUndo");
+  EXPECT_FALSE(pocket.isVisible());
+}
+
 TEST(Aids, SortEdgePiecesFillsAPocketOrOnlySelectsAndSaysWhenNoneAreLeft) {
   AidsGame t("Sort");
   Game& g = t.G();

@@ -144,6 +144,17 @@ TEST(EdgePieces, RowsInAPocketKeepRotationsAndNeitherOverlapNorLeaveTheBoard) {
     EXPECT_TRUE(Inside(used, g.View.Board()));
     if (width == 900) EXPECT_LE(used.Right(), width);
   }
+  // A piece at the pocket's foot: no room below it, so the rows go beside it.
+  Piece& r = g.Model.Pieces[resident];
+  r.X = 20;
+  r.Y = g.View.BoardH - r.RotH - 10;
+  const Rect beside = LayOutInRows(g, moving, 2, 225);
+  EXPECT_GE(beside.X, r.X + r.RotW);
+  for (int32_t i : moving) {
+    const Piece& p = g.Model.Pieces[i];
+    EXPECT_TRUE(Inside({p.X, p.Y, p.RotW, p.RotH}, g.View.Board()));
+    EXPECT_TRUE(Intersect({p.X, p.Y, p.RotW, p.RotH}, {r.X, r.Y, r.RotW, r.RotH}).IsEmpty());
+  }
   // Far more pieces than the board holds in rows: they stay on the board, overlapping.
   std::vector<int32_t> all;
   for (int32_t i = 0; i < g.Model.PieceCount(); ++i) all.push_back(i);

@@ -112,7 +112,7 @@ TEST(Undo, AWholeGameGoesBackToTheDealAndForwardToTheSolvedPictureStepByStep) {
   }
 }
 
-TEST(Undo, AClickThatOnlyRaisesJoinsTheStepBeforeAndANewStepDropsTheRedo) {
+TEST(Undo, AClickThatOnlyRaisesJoinsTheStepBeforeKeepsTheRedoAndANewStepDropsIt) {
   GameSetup setup;
   setup.Spread = false;  // scattered: pieces overlap, so a raise shows
   auto game = MakeGame(setup);
@@ -142,6 +142,16 @@ TEST(Undo, AClickThatOnlyRaisesJoinsTheStepBeforeAndANewStepDropsTheRedo) {
   ASSERT_TRUE(StepPlayHistory(g, host, history, true));
   ExpectSame(g, clicked);
   ASSERT_TRUE(StepPlayHistory(g, host, history, false));
+  // A click that only raises a piece after an undo keeps the redo, which starts from the
+  // places of the undo.
+  RaiseGroupOf(g.Model, g.Model.ZOrder.front().Index);
+  RedrawWindow(g, host, 0);
+  EXPECT_FALSE(history.Record(g.Model));
+  ASSERT_TRUE(history.CanRedo());
+  ASSERT_TRUE(StepPlayHistory(g, host, history, true));
+  ExpectSame(g, clicked);
+  ASSERT_TRUE(StepPlayHistory(g, host, history, false));
+  ExpectSame(g, raised);
   // A new move after an undo: what was undone cannot come back.
   test::DragPieceTo(g, host, 1, 520, 300);
   ASSERT_TRUE(history.Record(g.Model));
