@@ -75,7 +75,7 @@ void BoardImage::UpdateBoard(const Rect& board) {
 }
 
 Size BoardImage::BoardSize() const {
-  return {ToPixels(width()), ToPixels(height())};
+  return ToPixels(Size{width(), height()});
 }
 
 void BoardImage::SetBand(const Rect& band) {
@@ -123,21 +123,12 @@ void BoardImage::paintEvent(QPaintEvent* event) {
     p.fillRect(event->rect(), palette().color(QPalette::Dark));
     return;
   }
-  // The engine's own bytes, shown without a copy, one buffer pixel on one screen pixel.
-  const double ratio = ScreenPixelRatio();
-  QImage view(buffer_.Bits, buffer_.Width, buffer_.Height, buffer_.Stride, QImage::Format_BGR888);
-  view.setDevicePixelRatio(ratio);
-  const QRect e = event->rect();
-  const QRect pixels = QRect(static_cast<int>(std::floor(e.x() * ratio)),
-                             static_cast<int>(std::floor(e.y() * ratio)),
-                             static_cast<int>(std::ceil(e.width() * ratio)) + 1,
-                             static_cast<int>(std::ceil(e.height() * ratio)) + 1) &
-                       QRect(0, 0, buffer_.Width, buffer_.Height);
-  p.drawImage(QRectF(pixels.x() / ratio, pixels.y() / ratio, pixels.width() / ratio,
-                     pixels.height() / ratio),
-              view, QRectF(pixels));
+  // The engine's own bytes, shown without a copy.
+  DrawScreenPixels(
+      p, QImage(buffer_.Bits, buffer_.Width, buffer_.Height, buffer_.Stride, QImage::Format_BGR888),
+      event->rect());
   // The marks are drawn in board pixels too.
-  p.scale(1 / ratio, 1 / ratio);
+  p.scale(1 / ScreenPixelRatio(), 1 / ScreenPixelRatio());
   if (!outlineAt_.IsEmpty()) p.drawImage(outlineAt_.X, outlineAt_.Y, outline_);
   if (!band_.IsEmpty()) {
     // The band's frame: a dotted maroon line that stays visible on any picture.

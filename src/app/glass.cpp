@@ -14,16 +14,8 @@
 namespace orvik {
 namespace {
 
-// Screen points and rectangles in screen pixels, and the lens measured in them: the lens
-// composes its picture from the boards' buffers pixel for pixel.
-Point Px(QPoint p) {
-  return {ToPixels(p.x()), ToPixels(p.y())};
-}
-
-Rect PxRect(const QRect& r) {
-  return {ToPixels(r.x()), ToPixels(r.y()), ToPixels(r.width()), ToPixels(r.height())};
-}
-
+// The lens measured in screen pixels: it composes its picture from the boards' buffers pixel
+// for pixel.
 Lens InPixels(const Lens& lens) {
   return {ToPixels(lens.W), ToPixels(lens.H), lens.Zoom};
 }
@@ -34,13 +26,15 @@ void AddFrame(std::vector<LensLayer>& layers, const ToolWindow& w) {
   const QRect r = w.geometry();
   const int x = r.x(), y = r.y(), width = r.width(), h = r.height();
   const int side = h - kToolExtraH;
-  layers.push_back({PxRect({x, y, width, kToolCaption}), &f[ToolWindow::kCaptionPicture], {0, 0}});
-  layers.push_back({PxRect({x, y + h - kToolBorder, width, kToolBorder}),
+  layers.push_back(
+      {ToPixels(QRect(x, y, width, kToolCaption)), &f[ToolWindow::kCaptionPicture], {0, 0}});
+  layers.push_back({ToPixels(QRect(x, y + h - kToolBorder, width, kToolBorder)),
                     &f[ToolWindow::kBottomPicture],
                     {0, 0}});
-  layers.push_back(
-      {PxRect({x, y + kToolCaption, kToolBorder, side}), &f[ToolWindow::kLeftPicture], {0, 0}});
-  layers.push_back({PxRect({x + width - kToolBorder, y + kToolCaption, kToolBorder, side}),
+  layers.push_back({ToPixels(QRect(x, y + kToolCaption, kToolBorder, side)),
+                    &f[ToolWindow::kLeftPicture],
+                    {0, 0}});
+  layers.push_back({ToPixels(QRect(x + width - kToolBorder, y + kToolCaption, kToolBorder, side)),
                     &f[ToolWindow::kRightPicture],
                     {0, 0}});
 }
@@ -102,14 +96,14 @@ void MagnifyingGlass::RefreshGlass() {
   QElapsedTimer timer;
   if (TracingGlass()) timer.start();
   const Lens lens = InPixels(F_Glass->LensState());
-  const Rect source = LensSource(lens, Px(F_Glass->LensOrigin()));
+  const Rect source = LensSource(lens, ToPixels(F_Glass->LensOrigin()));
   std::vector<LensLayer> layers;
   if (main_.isVisible() && !main_.isMinimized() && game_.Flags.JigLoaded) {
     const int w = game_.View.ShownBoard;
     const QWidget& board = main_.Board(w);
     const QRect shown = ScreenRectOf(board) & ScreenRectOf(*main_.ScrollBox().viewport());
     const QPoint at = shown.topLeft() - board.mapToGlobal(QPoint(0, 0));
-    layers.push_back({PxRect(shown), &game_.View.WindowBuffer[w], Px(at)});
+    layers.push_back({ToPixels(shown), &game_.View.WindowBuffer[w], ToPixels(at)});
   }
   const std::vector<int>& order = pockets_.Ranks().ActivationList();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -117,7 +111,7 @@ void MagnifyingGlass::RefreshGlass() {
       if (!thumb_.isVisible()) continue;
       AddFrame(layers, thumb_);
       const Size s = thumb_.PicturePixels();
-      const Point p = Px(thumb_.pos() + QPoint(kToolBorder, kToolCaption));
+      const Point p = ToPixels(thumb_.pos() + QPoint(kToolBorder, kToolCaption));
       layers.push_back({{p.X, p.Y, s.W, s.H}, &thumb_.Prepared(), {0, 0}});
       continue;
     }
@@ -126,7 +120,8 @@ void MagnifyingGlass::RefreshGlass() {
     AddFrame(layers, pocket);
     const Rect view = pocket.View();
     const QRect shown = ScreenRectOf(*pocket.ScrollBox().viewport());
-    layers.push_back({PxRect(shown), &game_.View.WindowBuffer[pocket.Window()], {view.X, view.Y}});
+    layers.push_back(
+        {ToPixels(shown), &game_.View.WindowBuffer[pocket.Window()], {view.X, view.Y}});
   }
   ComposeLens(F_Glass->Picture(), lens, source, layers);
   F_Glass->FinishPicture();
@@ -138,8 +133,8 @@ void MagnifyingGlass::RefreshGlass() {
 
 bool MagnifyingGlass::MapThroughGlass(int w, int32_t& x, int32_t& y) {
   if (!Shown()) return false;
-  return MapThroughLens(InPixels(F_Glass->LensState()), Px(F_Glass->LensOrigin()),
-                        Px(pockets_.PlayImage(w).mapToGlobal(QPoint(0, 0))), x, y);
+  return MapThroughLens(InPixels(F_Glass->LensState()), ToPixels(F_Glass->LensOrigin()),
+                        ToPixels(pockets_.PlayImage(w).mapToGlobal(QPoint(0, 0))), x, y);
 }
 
 bool MagnifyingGlass::MapScreenPoint(QPoint& screen) const {
@@ -174,14 +169,14 @@ QWidget* MagnifyingGlass::CapturedWindow() {
 MagnifyingGlass::Under MagnifyingGlass::WhatIsUnderLens(QPoint lensPoint, Event event) {
   // The screen point the lens shows there, in screen pixels (for the play windows) and in the
   // toolkit's units (for the windows' frames).
-  const Point p = LensShows(InPixels(F_Glass->LensState()), Px(lensPoint));
-  const Point o = Px(F_Glass->LensOrigin());
+  const Point p = LensShows(InPixels(F_Glass->LensState()), ToPixels(lensPoint));
+  const Point o = ToPixels(F_Glass->LensOrigin());
   const QPoint sp(o.X + p.X, o.Y + p.Y);
   const double ratio = ScreenPixelRatio();
   const QPoint s(static_cast<int>(std::floor(sp.x() / ratio)),
                  static_cast<int>(std::floor(sp.y() / ratio)));
   auto pixelsFrom = [&sp](QPoint origin) {
-    const Point q = Px(origin);
+    const Point q = ToPixels(origin);
     return QPoint(sp.x() - q.X, sp.y() - q.Y);
   };
   const int shownBoard = game_.View.ShownBoard;
@@ -248,7 +243,7 @@ MagnifyingGlass::Under MagnifyingGlass::WhatIsUnderLens(QPoint lensPoint, Event 
   }
   const QPoint q = pixelsFrom(boardOrigin);
   const QWidget& view = *main_.ScrollBox().viewport();
-  const Rect visible = PxRect(QRect(view.mapToGlobal(QPoint(0, 0)) - boardOrigin, view.size()));
+  const Rect visible = ToPixels(QRect(view.mapToGlobal(QPoint(0, 0)) - boardOrigin, view.size()));
   if (main_.isVisible() && !main_.isMinimized() && visible.Contains(q.x(), q.y())) {
     return {shownBoard, q};
   }

@@ -32,16 +32,10 @@ class LensView : public QWidget {
     LensPicture& pic = glass_.Picture();
     if (pic.W <= 0) return;
     // The picture is in screen pixels, as the boards it enlarges.
-    QImage view(reinterpret_cast<const uchar*>(pic.Pixels.data()), pic.W, pic.H, pic.W * 4,
-                QImage::Format_RGB32);
-    const double ratio = ScreenPixelRatio();
-    view.setDevicePixelRatio(ratio);
-    const QRect e = event->rect();
-    const QRect r =
-        QRect(ToPixels(e.x()), ToPixels(e.y()), ToPixels(e.width()) + 1, ToPixels(e.height()) + 1) &
-        QRect(0, 0, pic.W, pic.H);
-    p.drawImage(QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio), view,
-                QRectF(r));
+    DrawScreenPixels(p,
+                     QImage(reinterpret_cast<const uchar*>(pic.Pixels.data()), pic.W, pic.H,
+                            pic.W * 4, QImage::Format_RGB32),
+                     event->rect());
     if (!Band.IsEmpty()) {
       QPen pen(QColor(128, 0, 0), 2, Qt::DotLine);
       p.setPen(pen);

@@ -256,8 +256,7 @@ Size TF_Main::VisibleArea() const {
 }
 
 Size TF_Main::VisiblePixels() const {
-  const Size units = VisibleArea();
-  return {ToPixels(units.W), ToPixels(units.H)};
+  return ToPixels(VisibleArea());
 }
 
 Size TF_Main::BoardSizeFor(int32_t imageW, int32_t imageH) const {

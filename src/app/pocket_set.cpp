@@ -253,7 +253,7 @@ bool PocketSet::TransferDragged(int home, int x, int y, bool outside) {
   if (target != home && !bothBoards) {
     const QPoint d =
         PlayImage(home).mapToGlobal(QPoint(0, 0)) - PlayImage(target).mapToGlobal(QPoint(0, 0));
-    homeToTarget = {ToPixels(d.x()), ToPixels(d.y())};
+    homeToTarget = ToPixels(d);
   }
   MoveDraggedInto(game_, host_, target, x, y, homeToTarget);
   if (target >= kBoardWindowCount) UpdatePocketCaption(target - kBoardWindowCount);

@@ -82,7 +82,7 @@ Rect TF_Pocket::ViewUnits() const {
 
 Rect TF_Pocket::View() const {
   const Rect u = ViewUnits();
-  return {ToPixels(u.X), ToPixels(u.Y), ToPixels(u.W), ToPixels(u.H)};
+  return ToPixels(QRect(u.X, u.Y, u.W, u.H));
 }
 
 QPoint TF_Pocket::ImageOrigin() const {

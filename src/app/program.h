@@ -189,6 +189,7 @@ class Program : public QObject {
   void SetUpPlayAids();
   void UpdateHistoryCommands();
   void PieceMenuUnderPointer();
+  void HideHintOutline();
   // The time of the game just opened (a saved game goes on from its time), and the time kept
   // for a game saved to path.
   void StartPlayClock();

@@ -91,9 +91,7 @@ void Program::SetUpPlayAids() {
   T_Clock->start();
   T_Outline = new QTimer(this);
   T_Outline->setSingleShot(true);
-  connect(T_Outline, &QTimer::timeout, this, [this] {
-    for (int w = 0; w < kWindowCount; ++w) pockets_->PlayImage(w).HideOutline();
-  });
+  connect(T_Outline, &QTimer::timeout, this, [this] { HideHintOutline(); });
   browser_->BestTimes = [this](const std::string& jigsaw) {
     QStringList lines;
     for (const auto& [pieces, seconds] : times_.BestTimes(jigsaw)) {
@@ -190,23 +188,18 @@ void Program::SortEdgePieces(int pocket, bool selectOnly) {
   if (!game_.Flags.JigLoaded || game_.Flags.BusyFlag || game_.Pointer.Dragging()) return;
   BusyScope busy(game_.Flags);
   GameModel& m = game_.Model;
+  // Selecting takes the board shown; moving takes both boards.
+  const int shown = main_->ShownBoard();
+  const std::vector<int32_t> list = LooseEdgePieces(
+      m, game_.View, [&](int w) { return selectOnly ? w == shown : w < kBoardWindowCount; });
+  if (list.empty()) {
+    host_->ShowLangMessage(static_cast<int>(LangSection::kMainForm), "MS_NoEdgePieces");
+    return;
+  }
   if (selectOnly) {
-    const int shown = main_->ShownBoard();
-    const std::vector<int32_t> list =
-        LooseEdgePieces(m, game_.View, [shown](int w) { return w == shown; });
-    if (list.empty()) {
-      host_->ShowLangMessage(static_cast<int>(LangSection::kMainForm), "MS_NoEdgePieces");
-      return;
-    }
     pockets_->SetActive(-1);
     game_.Pointer.CurrentWindow = shown;
     SelectPieces(game_, *host_, list);
-    return;
-  }
-  const std::vector<int32_t> list =
-      LooseEdgePieces(m, game_.View, [](int w) { return w < kBoardWindowCount; });
-  if (list.empty()) {
-    host_->ShowLangMessage(static_cast<int>(LangSection::kMainForm), "MS_NoEdgePieces");
     return;
   }
   ClearSelectionIfAny();
@@ -241,8 +234,7 @@ void Program::ShowHint(int32_t piece) {
   const HintSpot spot = FindHintSpot(game_.Model, piece);
   if (!thumb_->isVisible()) ToggleThumbnail();
   thumb_->FlashPlace(spot.InPicture);
-  T_Outline->stop();
-  for (int w = 0; w < kWindowCount; ++w) pockets_->PlayImage(w).HideOutline();
+  HideHintOutline();
   if (spot.Window < 0) return;
   const bool shown = spot.Window < kBoardWindowCount
                          ? spot.Window == main_->ShownBoard()
@@ -274,6 +266,11 @@ BoardImage* ImageUnderPointer(Point& at) {
 }
 
 }  // namespace
+
+void Program::HideHintOutline() {
+  T_Outline->stop();
+  for (int w = 0; w < kWindowCount; ++w) pockets_->PlayImage(w).HideOutline();
+}
 
 bool Program::HintUnderPointer() {
   if (!game_.Flags.JigLoaded || game_.Flags.BusyFlag) return false;

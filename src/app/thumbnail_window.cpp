@@ -46,8 +46,7 @@ Size TF_Small::PictureSize() const {
 }
 
 Size TF_Small::PicturePixels() const {
-  const Size s = PictureSize();
-  return {ToPixels(s.W), ToPixels(s.H)};
+  return ToPixels(PictureSize());
 }
 
 void TF_Small::RenderThumbnailBuffer() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/groups.h"
 #include "board/join.h"
 #include "cutter/piece_grid.h"
 
@@ -17,6 +18,22 @@ Rect CutArea(const GameModel& model) {
     first = false;
   }
   return area;
+}
+
+std::vector<int32_t> LooseEdgePieces(const GameModel& model, const GameView& view,
+                                     const std::function<bool(int window)>& inWindow) {
+  const std::vector<int32_t> sizes = GroupSizes(model);
+  const Rect area = CutArea(model);
+  std::vector<int32_t> list;
+  for (const ZEntry& e : model.ZOrder) {
+    const Piece& p = model.Pieces[e.Index];
+    if (!inWindow(p.Window) || p.Group < 0 || p.Group >= static_cast<int32_t>(sizes.size()) ||
+        sizes[p.Group] != 1) {
+      continue;
+    }
+    if (IsEdgePiece(model, view, e.Index, area)) list.push_back(e.Index);
+  }
+  return list;
 }
 
 bool IsEdgePiece(const GameModel& model, const GameView& view, int32_t i, const Rect& cutArea) {

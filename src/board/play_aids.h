@@ -3,12 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <functional>
 #include <vector>
 
 #include "board/board_host.h"
 #include "board/game.h"
-#include "board/groups.h"
 
 namespace orvik {
 
@@ -19,9 +18,8 @@ Rect CutArea(const GameModel& model);
 bool IsEdgePiece(const GameModel& model, const GameView& view, int32_t i, const Rect& cutArea);
 
 // The edge pieces joined to nothing, in the windows for which inWindow(w) holds, bottom-up.
-template <typename InWindow>
 std::vector<int32_t> LooseEdgePieces(const GameModel& model, const GameView& view,
-                                     InWindow inWindow);
+                                     const std::function<bool(int window)>& inWindow);
 
 // Lays pieces out in rows of equal cells (the largest piece's box and a gap) below what window
 // w holds already, or beside it when they do not fit below, in at most `width` pixels (at
@@ -48,24 +46,5 @@ struct PieceOutline {
   std::vector<uint8_t> Edge;
 };
 PieceOutline OutlineOf(const GameModel& model, const GameView& view, int32_t piece, int rotation);
-
-// ---- template definitions
-
-template <typename InWindow>
-std::vector<int32_t> LooseEdgePieces(const GameModel& model, const GameView& view,
-                                     InWindow inWindow) {
-  const std::vector<int32_t> sizes = GroupSizes(model);
-  const Rect area = CutArea(model);
-  std::vector<int32_t> list;
-  for (const ZEntry& e : model.ZOrder) {
-    const Piece& p = model.Pieces[e.Index];
-    if (!inWindow(static_cast<int>(p.Window)) || p.Group < 0 ||
-        p.Group >= static_cast<int32_t>(sizes.size()) || sizes[p.Group] != 1) {
-      continue;
-    }
-    if (IsEdgePiece(model, view, e.Index, area)) list.push_back(e.Index);
-  }
-  return list;
-}
 
 }  // namespace orvik

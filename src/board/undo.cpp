@@ -181,6 +181,8 @@ bool PlayHistory::Record(const GameModel& model) {
     Reset(model);
     return false;
   }
+  // Most events move nothing: a plain comparison answers them.
+  if (now == baseline_) return false;
   PlayStep step = MakePlayStep(baseline_, now);
   if (step.Empty()) return false;
   // A click that only raised a group after an undo keeps what can be redone: a redo starts

@@ -54,8 +54,31 @@ int ToUnits(int32_t pixels) {
   return static_cast<int>(std::ceil(pixels / ScreenPixelRatio() - 1e-9));
 }
 
-Size ToPixels(QSize units) {
-  return {ToPixels(units.width()), ToPixels(units.height())};
+Size ToPixels(Size units) {
+  return {ToPixels(units.W), ToPixels(units.H)};
+}
+
+Point ToPixels(QPoint units) {
+  return {ToPixels(units.x()), ToPixels(units.y())};
+}
+
+Rect ToPixels(const QRect& units) {
+  return {ToPixels(units.x()), ToPixels(units.y()), ToPixels(units.width()),
+          ToPixels(units.height())};
+}
+
+void DrawScreenPixels(QPainter& painter, QImage picture, const QRect& area) {
+  const double ratio = ScreenPixelRatio();
+  picture.setDevicePixelRatio(ratio);
+  // Rounded outwards, so that a fractional ratio leaves no pixel of the area unpainted.
+  const QRect pixels = QRect(static_cast<int>(std::floor(area.x() * ratio)),
+                             static_cast<int>(std::floor(area.y() * ratio)),
+                             static_cast<int>(std::ceil(area.width() * ratio)) + 1,
+                             static_cast<int>(std::ceil(area.height() * ratio)) + 1) &
+                       picture.rect();
+  painter.drawImage(QRectF(pixels.x() / ratio, pixels.y() / ratio, pixels.width() / ratio,
+                           pixels.height() / ratio),
+                    picture, QRectF(pixels));
 }
 
 }  // namespace orvik

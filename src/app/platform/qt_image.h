@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QRect>
 #include <QWidget>
@@ -26,7 +27,12 @@ double ScreenPixelRatio();
 // units cover every pixel).
 int32_t ToPixels(int units);
 int ToUnits(int32_t pixels);
-Size ToPixels(QSize units);
+Size ToPixels(Size units);
+Point ToPixels(QPoint units);
+Rect ToPixels(const QRect& units);
+// Paints the part of a picture in screen pixels that covers `area` (units of the painter's
+// widget, whose origin the picture's shares), one picture pixel on one screen pixel.
+void DrawScreenPixels(QPainter& painter, QImage picture, const QRect& area);
 
 inline Rect ToRect(const QRect& r) {
   return {r.x(), r.y(), r.width(), r.height()};
