@@ -11,13 +11,13 @@
 #include <filesystem>
 #include <string>
 
-#include "app/formats/jigsaw_file.h"
-#include "app/platform/object_names.h"
+#include "browser/browser.h"
 #include "core/file_bytes.h"
+#include "formats/jigsaw_file.h"
 #include "image/bmp_codec.h"
 #include "image/picture_file.h"
-#include "library/browser.h"
-#include "library/jigsaw_pack.h"
+#include "jigsaws/jigsaw_pack.h"
+#include "platform/object_names.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/platform/qt_image.h"
 #include "bench_pictures.h"
 #include "image/jpeg_codec.h"
+#include "platform/qt_image.h"
 
 namespace orvik {
 namespace {

@@ -8,9 +8,9 @@
 #include <QImage>
 #include <vector>
 
-#include "app/glass_window.h"
 #include "bench_pictures.h"
-#include "board/windows/glass.h"
+#include "board/windows/lens.h"
+#include "game/glass_window.h"
 
 namespace orvik {
 namespace {

@@ -16,13 +16,13 @@
 #include <filesystem>
 #include <string>
 
-#include "app/formats/jigsaw_file.h"
-#include "app/open_game.h"
 #include "bench_pictures.h"
 #include "board/draw.h"
 #include "core/file_bytes.h"
-#include "library/browser_rules.h"
-#include "library/jigsaw_pack.h"
+#include "formats/jigsaw_file.h"
+#include "jigsaws/browser_rules.h"
+#include "jigsaws/jigsaw_pack.h"
+#include "session/open_game.h"
 
 namespace orvik {
 namespace {

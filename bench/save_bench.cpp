@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/formats/game_save.h"
 #include "cutter/piece_grid.h"
+#include "formats/game_save.h"
 
 namespace orvik {
 namespace {

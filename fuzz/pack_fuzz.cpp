@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/formats/jigsaw_file.h"
 #include "core/file_bytes.h"
+#include "formats/jigsaw_file.h"
 #include "fuzz_file.h"
 #include "image/picture_file.h"
-#include "library/jigsaw_pack.h"
+#include "jigsaws/jigsaw_pack.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string picturePath = orvik::fuzz::ScratchFile(data, size, ".jpg");

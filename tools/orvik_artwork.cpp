@@ -6,8 +6,8 @@
 #include <QDir>
 #include <cstdio>
 
-#include "app/platform/qt_image.h"
-#include "library/artwork.h"
+#include "browser/artwork.h"
+#include "platform/qt_image.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

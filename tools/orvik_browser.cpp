@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <string>
 
-#include "app/platform/object_names.h"
+#include "browser/browser.h"
 #include "cutter/piece_grid.h"
+#include "jigsaws/browser_rules.h"
 #include "lang/language.h"
-#include "library/browser.h"
-#include "library/browser_rules.h"
+#include "platform/object_names.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -18,8 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "app/formats/game_save.h"
-#include "app/formats/saved_game.h"
 #include "board/game.h"
 #include "core/file_bytes.h"
 #include "core/file_names.h"
@@ -28,11 +26,13 @@
 #include "cutter/emboss.h"
 #include "cutter/picture_pieces.h"
 #include "cutter/piece_grid.h"
+#include "formats/game_save.h"
+#include "formats/saved_game.h"
 #include "image/bmp_codec.h"
 #include "image/jpeg_codec.h"
 #include "image/picture_file.h"
-#include "library/browser_rules.h"
-#include "library/jigsaw_pack.h"
+#include "jigsaws/browser_rules.h"
+#include "jigsaws/jigsaw_pack.h"
 #include "tool_files.h"
 
 namespace orvik {

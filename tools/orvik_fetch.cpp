@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "core/file_names.h"
+#include "jigsaws/download_rules.h"
+#include "jigsaws/fetch_jigsaw.h"
 #include "lang/language.h"
-#include "library/download_rules.h"
-#include "library/fetch_jigsaw.h"
 #include "tool_files.h"
 
 namespace orvik {

@@ -15,14 +15,14 @@
 #include <filesystem>
 #include <string>
 
-#include "app/formats/jigsaw_file.h"
 #include "core/file_bytes.h"
 #include "core/file_names.h"
+#include "formats/jigsaw_file.h"
 #include "image/jpeg_codec.h"
 #include "image/picture_file.h"
-#include "library/browser_rules.h"
-#include "library/jigsaw_pack.h"
-#include "library/thumbnails.h"
+#include "jigsaws/browser_rules.h"
+#include "jigsaws/jigsaw_pack.h"
+#include "jigsaws/thumbnails.h"
 
 namespace orvik {
 namespace {

@@ -24,13 +24,13 @@
 #include <string>
 #include <vector>
 
-#include "app/formats/settings.h"
 #include "core/file_bytes.h"
+#include "formats/settings.h"
 #include "image/jpeg_codec.h"
 #include "image/picture_file.h"
-#include "library/download_rules.h"
-#include "library/jigsaw_pack.h"
-#include "library/rar_store.h"
+#include "jigsaws/download_rules.h"
+#include "jigsaws/jigsaw_pack.h"
+#include "jigsaws/rar_store.h"
 #include "site/site_server.h"
 
 namespace orvik {

@@ -33,8 +33,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/skin_layout.h"
-#include "library/landscape.h"
+#include "browser/landscape.h"
+#include "game/skin_layout.h"
 
 namespace orvik {
 namespace {

@@ -1,5 +1,5 @@
 // The lens without windows: what it shows where, its sizes, and its picture.
-#include "board/windows/glass.h"
+#include "board/windows/lens.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/formats/game_save.h"
+#include "formats/game_save.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/formats/jigsaw_file.h"
+#include "formats/jigsaw_file.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "app/formats/blocks.h"
 #include "core/file_bytes.h"
+#include "formats/blocks.h"
 #include "image/picture_file.h"
 #include "lang/language.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/formats/game_save.h"
-#include "app/formats/saved_game.h"
 #include "core/random.h"
 #include "cutter/cutter.h"
 #include "cutter/piece_grid.h"
+#include "formats/game_save.h"
+#include "formats/saved_game.h"
 #include "support/test_images.h"
 
 namespace orvik::test {

@@ -1,4 +1,4 @@
-#include "app/formats/saved_game.h"
+#include "formats/saved_game.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "app/formats/settings.h"
+#include "formats/settings.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "app/formats/blocks.h"
 #include "core/file_bytes.h"
+#include "formats/blocks.h"
 #include "support/test_images.h"
 
 namespace orvik {

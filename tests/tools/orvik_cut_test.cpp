@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/formats/saved_game.h"
 #include "core/file_bytes.h"
+#include "formats/saved_game.h"
 #include "image/bmp_codec.h"
 #include "support/run_tool.h"
 #include "support/test_images.h"

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "app/formats/jigsaw_file.h"
 #include "core/file_bytes.h"
+#include "formats/jigsaw_file.h"
 #include "image/bmp_codec.h"
 #include "support/run_tool.h"
 #include "support/test_images.h"

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/formats/jigsaw_file.h"
 #include "core/file_bytes.h"
-#include "download/test_site.h"
+#include "formats/jigsaw_file.h"
 #include "image/bmp_codec.h"
-#include "library/rar_store.h"
+#include "jigsaws/rar_store.h"
+#include "jigsaws/test_site.h"
 #include "support/run_tool.h"
 #include "support/test_images.h"
 

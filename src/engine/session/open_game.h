@@ -1,0 +1,54 @@
+// Turning a jigsaw file or a saved game into a game ready to play, built beside the game in
+// play: a file that cannot be read or a picture that cannot be cut leaves that game as it was.
+#pragma once
+
+#include "cutter/picture_shapes.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/game.h"
+#include "core/engine_host.h"
+#include "core/random.h"
+#include "core/result.h"
+#include "formats/saved_game.h"
+
+namespace orvik {
+
+// A game ready to play and what goes with it.
+struct OpenedGame {
+  std::unique_ptr<Game> Play = std::make_unique<Game>();
+  ImageBuffer Preview;  // the image info window's thumbnail, saved with the game
+  std::vector<std::string> InfoLines;
+  ImageBuffer SourcePicture;  // the whole picture, for the thumbnail window
+  PlayState Stored;           // a saved game's colours, controls and pockets
+  std::string JigName;
+  std::string JigPath;  // the jigsaw file ("" for a saved game's)
+};
+
+// The board a game of a picture imageW x imageH gets on the screen in play.
+using BoardSizeFor = std::function<Size(int32_t imageW, int32_t imageH)>;
+
+// A new game of the jigsaw file with the browser's selection (its grid already chosen): the
+// picture read and fitted, cut, turned, embossed and dealt. Progress steps go to host: 13, plus
+// 6 with rotation, plus 1 (or 4 with rotation) with an emboss style. The artistic style takes
+// its picture pieces from pictureShapes (none: ordinary pieces only).
+Result<OpenedGame> CutJigsaw(const std::string& path, const JigsawState& selection,
+                             const ImageBuffer& preview, const PlayOptions& options,
+                             const BoardSizeFor& boardSize, RandomGenerator& rng, EngineHost& host,
+                             const std::vector<PictureShape>* pictureShapes = nullptr);
+
+// The saved game of the browser's selection (its header read by the browser). A rewrite that
+// a crash interrupted is finished first. Progress: 5, plus 6 with rotation, plus 1 (or 4) with
+// an emboss style.
+Result<OpenedGame> LoadSavedGame(const std::string& path, const SavedGameHeader& header,
+                                 const PlayOptions& options, const BoardSizeFor& boardSize,
+                                 EngineHost& host);
+
+// The number of progress steps of each.
+int CutJigsawSteps(bool rotate, EmbossStyle emboss);
+int LoadSavedGameSteps(bool rotate, EmbossStyle emboss);
+
+}  // namespace orvik

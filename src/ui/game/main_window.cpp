@@ -1,0 +1,419 @@
+#include "game/main_window.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
+#include <optional>
+
+#include "core/file_names.h"
+#include "platform/object_names.h"
+#include "platform/qt_image.h"
+
+namespace orvik {
+namespace {
+
+// The toolbar button that runs the same command as a menu item.
+struct Twin {
+  const char* Action;
+  ToolId Tool;
+};
+constexpr Twin kTwins[] = {
+    {"MI_FileOpen", ToolId::kOpen},          {"MI_FileSave", ToolId::kSave},
+    {"MI_FileDownload", ToolId::kDownload},  {"MI_GameBkg", ToolId::kBackground},
+    {"MI_GameWin1", ToolId::kBoard1},        {"MI_GameWin2", ToolId::kBoard2},
+    {"MI_GameThumb", ToolId::kThumbnail},    {"MI_GameInfo", ToolId::kInfo},
+    {"MI_PocketsPocket1", ToolId::kPocket1}, {"MI_PocketsPocket2", ToolId::kPocket2},
+    {"MI_PocketsPocket3", ToolId::kPocket3}, {"MI_PocketsPocket4", ToolId::kPocket4},
+    {"MI_GameArrange", ToolId::kArrange},    {"MI_GameGlass", ToolId::kGlass},
+    {"MI_HelpCont", ToolId::kHelp},
+};
+
+std::optional<ToolId> TwinOf(const std::string& action) {
+  for (const Twin& t : kTwins) {
+    if (action == t.Action) return t.Tool;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+TF_Main::TF_Main(const Skin& skin, Game& game, QWidget* parent) : QWidget(parent), game_(game) {
+  setObjectName("F_Main");
+  setWindowTitle(QString::fromUtf8(kProductTitle));
+  setMinimumWidth(400);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  toolbar_ = new Toolbar(skin, this);
+  layout->addWidget(toolbar_);
+  ScrollBox1 = Named(new QScrollArea(this), "ScrollBox1");
+  ScrollBox1->setFrameShape(QFrame::NoFrame);
+  ScrollBox1->setBackgroundRole(QPalette::Dark);
+  ScrollBox1->setWidgetResizable(false);
+  layout->addWidget(ScrollBox1, 1);
+  boardArea_ = Named(new QWidget, "P_Board");
+  I_Win1 = new BoardImage(0, game_.View.WindowBuffer[0], boardArea_);
+  I_Win2 = new BoardImage(1, game_.View.WindowBuffer[1], boardArea_);
+  I_Win2->hide();
+  ScrollBox1->setWidget(boardArea_);
+  BuildMenus();
+  toolbar_->SetAction(ToolId::kApp, [this] {
+    const QLabel* app = toolbar_->Entry(ToolId::kApp).Image;
+    PM_Menu->popup(app->mapToGlobal(QPoint(0, app->height())));
+  });
+  toolbar_->SetAction(ToolId::kMinimise, [this] { showMinimized(); });
+  toolbar_->SetAction(ToolId::kClose, [this] { close(); });
+  ReadWorkArea();
+  WatchScreens();
+  setAcceptDrops(true);
+}
+
+void TF_Main::WatchScreens() {
+  auto watch = [this](QScreen* s) {
+    auto changed = [this, s] {
+      if (s == screen()) ScreenChanged();
+    };
+    connect(s, &QScreen::geometryChanged, this, changed);
+    connect(s, &QScreen::availableGeometryChanged, this, changed);
+  };
+  for (QScreen* s : QGuiApplication::screens()) watch(s);
+  connect(qApp, &QGuiApplication::screenAdded, this, watch);
+}
+
+void TF_Main::ScreenChanged() {
+  ReadWorkArea();
+  if (fullScreen_) {
+    // Asked anew for the whole (new) screen; the resize this causes lays the board out.
+    if (QScreen* s = screen(); s != nullptr && (!isFullScreen() || geometry() != s->geometry())) {
+      setWindowState(windowState() & ~Qt::WindowFullScreen);
+      showFullScreen();
+    }
+    return;
+  }
+  if (isVisible() && OnResized) OnResized();
+}
+
+QAction* TF_Main::AddItem(QMenu* menu, const char* name, int tag) {
+  QAction* a = Named(menu->addAction(QString()), name);
+  a->setData(tag);
+  return a;
+}
+
+QMenu* TF_Main::AddSubMenu(QMenu* menu, const char* name) {
+  QMenu* sub = Named(new QMenu(menu), std::string(name) + "_Menu");
+  QAction* item = Named(menu->addMenu(sub), name);
+  item->setData(0);
+  return sub;
+}
+
+void TF_Main::BuildMenus() {
+  PM_Menu = Named(new QMenu(this), "PM_Menu");
+  QMenu* file = AddSubMenu(PM_Menu, "MI_File");
+  AddItem(file, "MI_FileOpen");
+  AddItem(file, "MI_FileNewFromPicture");
+  AddItem(file, "MI_FileSave");
+  AddItem(file, "MI_FileSaveAs");
+  AddItem(file, "MI_FileSaveImage");
+  AddItem(file, "MI_FileDownload");
+  QAction* lastSep = file->addSeparator();
+  lastSep->setObjectName("MI_FileLastSep");
+  lastSep->setVisible(false);
+  for (int i = 0; i < 4; ++i) {
+    recent_[i] = AddItem(file, ("MI_FileLast" + std::to_string(i)).c_str(), 100 + i);
+    recent_[i]->setVisible(false);
+    recent_[i]->setEnabled(false);
+  }
+  QMenu* gameMenu = AddSubMenu(PM_Menu, "MI_Game");
+  // Undo and redo answer their keys in every window of the game, pockets included.
+  const std::pair<const char*, QList<QKeySequence>> history[] = {
+      {"MI_GameUndo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}},
+      {"MI_GameRedo",
+       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}}};
+  for (const auto& [name, keys] : history) {
+    QAction* a = AddItem(gameMenu, name);
+    a->setShortcuts(keys);
+    a->setShortcutContext(Qt::ApplicationShortcut);
+    addAction(a);
+  }
+  gameMenu->addSeparator();
+  AddItem(gameMenu, "MI_GameWin1")->setCheckable(true);
+  AddItem(gameMenu, "MI_GameWin2")->setCheckable(true);
+  gameMenu->addSeparator();
+  AddItem(gameMenu, "MI_GameThumb")->setCheckable(true);
+  AddItem(gameMenu, "MI_GameBkg");
+  AddItem(gameMenu, "MI_GameInfo");
+  gameMenu->addSeparator();
+  AddItem(gameMenu, "MI_GameArrange");
+  AddItem(gameMenu, "MI_GameFindLost");
+  AddItem(gameMenu, "MI_GameSortEdges");
+  gameMenu->addSeparator();
+  AddItem(gameMenu, "MI_GameGlass")->setCheckable(true);
+  QMenu* pockets = AddSubMenu(PM_Menu, "MI_Pockets");
+  for (int i = 1; i <= 4; ++i) {
+    AddItem(pockets, ("MI_PocketsPocket" + std::to_string(i)).c_str())->setCheckable(true);
+  }
+  pockets->addSeparator();
+  AddItem(pockets, "MI_PocketsTile");
+  AddItem(pockets, "MI_PocketsCascade");
+  AddItem(PM_Menu, "MI_Options");
+  QMenu* help = AddSubMenu(PM_Menu, "MI_Help");
+  AddItem(help, "MI_HelpCont");
+  AddItem(help, "MI_HelpQuick");
+  help->addSeparator();
+  AddItem(help, "MI_HelpHomePage");
+  AddItem(help, "MI_HelpProductHomePage");
+  AddItem(help, "MI_HelpReport");
+  QAction* creditsSep = help->addSeparator();
+  creditsSep->setObjectName("MI_HelpCreditsSep");
+  creditsSep->setVisible(false);
+  AddItem(help, "MI_HelpCredits")->setVisible(false);
+  AddItem(help, "MI_HelpAbout");
+  PM_Menu->addSeparator();
+  AddItem(PM_Menu, "MI_FullScreen")->setCheckable(true);
+  AddItem(PM_Menu, "MI_Min");
+  AddItem(PM_Menu, "MI_Exit");
+  connect(Action("MI_FullScreen"), &QAction::triggered, this,
+          [this] { SetFullScreen(!fullScreen_); });
+  connect(Action("MI_Min"), &QAction::triggered, this, &QWidget::showMinimized);
+  connect(Action("MI_Exit"), &QAction::triggered, this, &QWidget::close);
+  toolbar_->SetAction(ToolId::kFullScreen, [this] { SetFullScreen(!fullScreen_); });
+
+  PM_Context = Named(new QMenu(this), "PM_Context");
+  AddItem(PM_Context, "MI_ContextBkg");
+  AddItem(PM_Context, "MI_ContextSelectAll");
+  PM_Context->addSeparator();
+  AddItem(PM_Context, "MI_ContextSortEdges");
+
+  PM_Piece = Named(new QMenu(this), "PM_Piece");
+  AddItem(PM_Piece, "MI_ContextHint");
+}
+
+QAction* TF_Main::Action(const std::string& name) const {
+  return Child<QAction>(this, name);
+}
+
+void TF_Main::EnableCommand(const std::string& action, bool enabled) {
+  QAction* a = Action(action);
+  // A submenu's item follows its menu's own state, which outlives the window being disabled
+  // and enabled again (as it is behind the splash and the progress window).
+  if (QMenu* sub = a->menu()) sub->setEnabled(enabled);
+  a->setEnabled(enabled);
+  if (auto tool = TwinOf(action)) toolbar_->SetButtonEnabled(*tool, enabled);
+}
+
+void TF_Main::SetGameCommands(bool on, bool singleMainWindow) {
+  auto set = [&](const std::string& action, bool enabled) { EnableCommand(action, enabled); };
+  for (const char* action :
+       {"MI_FileSave", "MI_FileSaveAs", "MI_Options", "MI_Game", "MI_Pockets", "MI_GameThumb",
+        "MI_GameBkg", "MI_GameInfo", "MI_PocketsPocket1", "MI_PocketsPocket2", "MI_PocketsPocket3",
+        "MI_PocketsPocket4", "MI_GameGlass", "MI_GameSortEdges"}) {
+    EnableCommand(action, on);
+  }
+  EnableCommand("MI_GameWin1", on && !singleMainWindow);
+  EnableCommand("MI_GameWin2", on && !singleMainWindow);
+}
+
+void TF_Main::SetArrangeEnabled(bool enabled) {
+  EnableCommand("MI_GameArrange", enabled);
+}
+
+void TF_Main::ReadWorkArea() {
+  QScreen* s = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+  work_.Area = s != nullptr ? s->availableGeometry() : QRect(0, 0, 1280, 800);
+  work_.Screen = s != nullptr ? s->size() : QSize(1280, 800);
+  // The window manager's frame, once the window has one; a title bar's usual height before.
+  const QRect frame = frameGeometry();
+  const QRect client = geometry();
+  if (isVisible() && frame != client && !isFullScreen()) {
+    // A maximised window has its title but often no side frame: the frame is read from a
+    // window in its normal state only.
+    const int side = std::max(0, client.left() - frame.left());
+    if (!isMaximized()) work_.FrameW = side;
+    work_.CaptionH = std::max(0, client.top() - frame.top() - side);
+  } else if (work_.CaptionH == 0 && QGuiApplication::platformName() != "offscreen") {
+    work_.CaptionH = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  }
+}
+
+Size TF_Main::VisibleArea() const {
+  if (fullScreen_) return {width(), height() - kToolbarH};
+  if (isMaximized()) {
+    return {work_.Area.width(), work_.Area.height() - work_.CaptionH - kToolbarH};
+  }
+  return {work_.Area.width() - 2 * work_.FrameW,
+          work_.Area.height() - 2 * work_.FrameW - work_.CaptionH - kToolbarH};
+}
+
+Size TF_Main::VisiblePixels() const {
+  return ToPixels(VisibleArea());
+}
+
+Size TF_Main::BoardSizeFor(int32_t imageW, int32_t imageH) const {
+  const Size visible = VisiblePixels();
+  return {std::max(visible.W, imageW), std::max(visible.H, imageH)};
+}
+
+bool TF_Main::LayoutBoardArea() {
+  GameView& view = game_.View;
+  const JigsawState& s = game_.Model.State;
+  const int imageW = game_.Flags.JigLoaded ? s.ImageW : 0;
+  const int imageH = game_.Flags.JigLoaded ? s.ImageH : 0;
+  const Size bitmap{std::max(ToPixels(work_.Screen.width()), imageW),
+                    std::max(ToPixels(work_.Screen.height()), imageH)};
+  const Size visible = VisibleArea();
+  if (!fullScreen_ && !isMaximized() && (width() > visible.W || height() > visible.H + kToolbarH)) {
+    // A window larger than what the screen leaves shrinks to it, without a layout of its own.
+    shrinking_ = true;
+    resize(std::min(width(), visible.W), std::min(height(), visible.H + kToolbarH));
+    shrinking_ = false;
+  }
+  const Size board = BoardSizeFor(imageW, imageH);
+  view.BoardW = board.W;
+  view.BoardH = board.H;
+  bool fresh = false;
+  ImageBuffer& first = view.WindowBuffer[0];
+  if (first.Width != bitmap.W || first.Height != bitmap.H) {
+    for (ImageBuffer* buf : {&view.WindowBuffer[0], &view.WindowBuffer[1], &view.BackBuffer}) {
+      CreateBuffer(*buf, bitmap.W, bitmap.H);
+      FillRect(*buf, view.Board(), view.DefaultBackground);
+    }
+    I_Win1->BufferResized();
+    I_Win2->BufferResized();
+    fresh = true;
+  }
+  // The scroll range is the board; the pictures are as large as the screen or the picture.
+  boardArea_->resize(ToUnits(view.BoardW), ToUnits(view.BoardH));
+  return fresh;
+}
+
+void TF_Main::ShowBoardImage(int w) {
+  I_Win1->setVisible(w == 0);
+  I_Win2->setVisible(w == 1);
+  Action("MI_GameWin1")->setChecked(w == 0);
+  Action("MI_GameWin2")->setChecked(w == 1);
+  toolbar_->SetButtonDown(ToolId::kBoard1, w == 0);
+  toolbar_->SetButtonDown(ToolId::kBoard2, w == 1);
+}
+
+void TF_Main::LayoutToolbar() {
+  toolbar_->LayoutToolbar(fullScreen_ ? frameGeometry().width() : width(), fullScreen_);
+}
+
+void TF_Main::SetFullScreen(bool on) {
+  fullScreen_ = on;
+  Action("MI_FullScreen")->setChecked(on);
+  toolbar_->SetButtonDown(ToolId::kFullScreen, on);
+  if (on) {
+    // The whole screen without caption or frame; setting the geometry as well would make the
+    // window manager drop the full-screen state again.
+    if (!isFullScreen()) wasMaximized_ = isMaximized();
+    showFullScreen();
+  } else if (wasMaximized_) {
+    // Back to the maximised window it was: a normal window the size of the work area would
+    // only differ from it by the window manager's borders.
+    showMaximized();
+  } else {
+    showNormal();
+    ReadWorkArea();
+    // Back inside the work area with its frame and title, whatever size the window had (the
+    // frame is the one the window had before: it comes back only after this).
+    const QRect area = work_.Area;
+    const QMargins frame(work_.FrameW, work_.FrameW + work_.CaptionH, work_.FrameW, work_.FrameW);
+    QRect r = geometry() + frame;
+    r.setLeft(std::max(r.left(), area.left()));
+    r.setTop(std::max(r.top(), area.top()));
+    r.setRight(std::min(r.right(), area.right()));
+    r.setBottom(std::min(r.bottom(), area.bottom()));
+    setGeometry(r - frame);
+  }
+  LayoutToolbar();
+}
+
+void TF_Main::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayoutToolbar();
+  if (shrinking_ || !isVisible()) return;
+  if (OnResized) OnResized();
+}
+
+void TF_Main::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (OnMoved) OnMoved();
+}
+
+void TF_Main::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && isVisible() && OnResized) OnResized();
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && OnActivated) OnActivated();
+}
+
+void TF_Main::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The native window exists from the first showing: follow it to another screen.
+  if (!watchingWindow_ && windowHandle() != nullptr) {
+    watchingWindow_ = true;
+    connect(windowHandle(), &QWindow::screenChanged, this, [this] { ScreenChanged(); });
+  }
+}
+
+namespace {
+
+// The one local file of a drag, or "" when it carries anything else.
+QString DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().front();
+  return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+}  // namespace
+
+void TF_Main::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFile(event->mimeData()).isEmpty() && OnFileDropped && isEnabled()) {
+    event->acceptProposedAction();
+  }
+}
+
+void TF_Main::dropEvent(QDropEvent* event) {
+  const QString file = DroppedFile(event->mimeData());
+  if (file.isEmpty() || !OnFileDropped) return;
+  event->acceptProposedAction();
+  // Opened once the drop is over, so the source program is not kept waiting by our dialogs.
+  QTimer::singleShot(0, this, [this, file] { OnFileDropped(file.toStdString()); });
+}
+
+void TF_Main::closeEvent(QCloseEvent* event) {
+  if (OnCloseRequest && !OnCloseRequest()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void TF_Main::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && OnSpace) {
+    OnSpace();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void TF_Main::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1 && OnHelpKey) {
+    OnHelpKey();
+    return;
+  }
+  QWidget::keyReleaseEvent(event);
+}
+
+}  // namespace orvik

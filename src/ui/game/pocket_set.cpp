@@ -1,0 +1,338 @@
+#include "game/pocket_set.h"
+
+#include <QScreen>
+
+#include "board/draw.h"
+#include "board/play.h"
+#include "board/selection.h"
+#include "core/text.h"
+#include "game/main_window.h"
+#include "lang/language.h"
+#include "platform/qt_image.h"
+
+namespace orvik {
+namespace {
+
+ToolId PocketButton(int k) {
+  return static_cast<ToolId>(static_cast<int>(ToolId::kPocket1) + k);
+}
+
+std::string PocketItem(int k) {
+  return "MI_PocketsPocket" + std::to_string(k + 1);
+}
+
+}  // namespace
+
+PocketSet::PocketSet(const Skin& skin, Game& game, BoardHost& host, TF_Main& main)
+    : QObject(&main), game_(game), host_(host), main_(main) {
+  for (int k = 0; k < kPocketCount; ++k) {
+    auto* pocket = new TF_Pocket(skin, k, game_.View.WindowBuffer[k + 2], &main_);
+    pockets_[k] = pocket;
+    pocket->OnClosed = [this, k] { Closed(k); };
+    pocket->OnActivation = [this, k](bool active) {
+      TF_Pocket& p = *pockets_[k];
+      p.SetActiveLook(active);
+      // The window system's word comes late; during a drag the pieces already went where the
+      // pointer is, and the ranks with them.
+      if (active && !game_.Pointer.Dragging()) Activate(k);
+      if (!active) {
+        p.HideCloseButton();
+        host_.RefreshGlass();  // the lens shows the frame's look too
+      }
+    };
+    pocket->OnSpace = [this] { KeySpace(game_, host_, true); };
+    pocket->OnFrameReleased = [this] { host_.RefreshGlass(); };
+    connect(pocket->Action("MI_ContextBkg"), &QAction::triggered, this, [this, k] {
+      if (OnChooseBackground) OnChooseBackground(k + 2);
+    });
+    connect(pocket->Action("MI_ContextSelectAll"), &QAction::triggered, this, [this, k] {
+      game_.Pointer.CurrentWindow = k + 2;
+      SelectAll(game_, host_);
+    });
+    connect(pocket->Action("MI_ContextTile"), &QAction::triggered, this, [this] { Tile(); });
+    connect(pocket->Action("MI_ContextCascade"), &QAction::triggered, this, [this] { Cascade(); });
+    ResetPocket(k);
+  }
+}
+
+BoardImage& PocketSet::PlayImage(int w) {
+  return w < kBoardWindowCount ? main_.Board(w) : pockets_[w - kBoardWindowCount]->Image();
+}
+
+void PocketSet::Toggle(int k) {
+  if (!game_.Flags.JigLoaded) return;
+  BusyScope busy(game_.Flags);
+  if (OnCommand) OnCommand();
+  TF_Pocket& p = *pockets_[k];
+  if (p.isVisible()) {
+    p.hide();
+    Closed(k);
+    return;
+  }
+  if (game_.View.WindowBuffer[k + 2].Width == 0) {
+    UpdatePocketCaption(k);
+    const Size view{ToUnits(game_.View.BoardW / 4), ToUnits(game_.View.BoardH / 4)};
+    std::array<std::optional<Rect>, kPocketCount> shown;
+    for (int j = 0; j < kPocketCount; ++j) {
+      if (pockets_[j]->isVisible()) shown[j] = pockets_[j]->Bounds();
+    }
+    const QSize screen = main_.screen()->geometry().size();
+    const Point at = NewPocketPlace(
+        shown, view, ToRect(ScreenRectOf(*main_.ScrollBox().viewport())),
+        ToUnits(game_.View.BoardW), ToUnits(game_.View.BoardH), {screen.width(), screen.height()});
+    p.SetBoardSize({game_.View.BoardW, game_.View.BoardH});
+    p.PlacePocket({at.X, at.Y, view.W + kToolExtraW, view.H + kToolExtraH});
+    if (!OpenPocketImage(k, game_.View.BoardW, game_.View.BoardH, true)) return;
+    // Pieces can wait in a pocket without a picture only after memory ran out: show them now.
+    if (GroupsInWindow(game_.Model, k + 2) > 0) RedrawWindow(game_, host_, k + 2);
+  }
+  p.show();
+  Activate(k);
+}
+
+void PocketSet::Activate(int k) {
+  ranks_.Activate(k);
+  active_ = k;
+  TF_Pocket& p = *pockets_[k];
+  main_.ToolBar().SetButtonDown(PocketButton(k), true);
+  main_.Action(PocketItem(k))->setChecked(true);
+  if (p.isVisible()) {
+    p.raise();
+    if (p.isEnabled()) p.activateWindow();
+  }
+  p.SetActiveLook(true);
+  if (OnActivated) OnActivated();
+  host_.RefreshGlass();
+}
+
+void PocketSet::ActivateMain() {
+  active_ = -1;
+  if (main_.isEnabled()) main_.activateWindow();
+}
+
+void PocketSet::Closed(int k) {
+  main_.ToolBar().SetButtonDown(PocketButton(k), false);
+  main_.Action(PocketItem(k))->setChecked(false);
+  host_.RefreshGlass();
+  if (active_ == k) active_ = -1;
+  // An empty pocket gives its picture back; the next opening sets it up anew.
+  if (UpdatePocketCaption(k) == 0) {
+    FreeBuffer(game_.View.WindowBuffer[k + 2]);
+    pockets_[k]->SetRange({});
+  }
+}
+
+void PocketSet::Tile() {
+  PlaceShown([this](int n) {
+    return TilePlaces(n, BoardAreaOnScreen(), ToUnits(game_.View.BoardW),
+                      ToUnits(game_.View.BoardH));
+  });
+}
+
+void PocketSet::Cascade() {
+  PlaceShown(
+      [this](int n) { return CascadePlaces(n, BoardAreaOnScreen(), ToUnits(game_.View.BoardW)); });
+}
+
+void PocketSet::PlaceShown(const std::function<std::vector<Rect>(int count)>& places) {
+  if (OnCommand) OnCommand();
+  std::vector<int> shown;
+  for (int k = 0; k < kPocketCount; ++k) {
+    if (!pockets_[k]->isVisible()) continue;
+    pockets_[k]->setWindowState(pockets_[k]->windowState() & ~Qt::WindowMinimized);
+    shown.push_back(k);
+  }
+  const std::vector<Rect> bounds = places(static_cast<int>(shown.size()));
+  for (size_t i = 0; i < shown.size(); ++i) {
+    TF_Pocket& p = *pockets_[shown[i]];
+    p.PlacePocket(bounds[i]);
+    // Raised in turn, the last on top: the ranks say the same, so that a piece dragged over two
+    // of them goes into the one seen.
+    p.raise();
+    ranks_.Activate(shown[i]);
+    UpdatePocketRange(shown[i]);
+  }
+  host_.RefreshGlass();
+}
+
+Rect PocketSet::BoardAreaOnScreen() const {
+  // The part of the first board that the main window shows.
+  return ToRect(ScreenRectOf(main_.Board(0)) & ScreenRectOf(*main_.ScrollBox().viewport()));
+}
+
+bool PocketSet::OpenPocketImage(int k, int32_t w, int32_t h, bool reset) {
+  TF_Pocket& p = *pockets_[k];
+  const int window = k + 2;
+  if (reset) {
+    // Made beside the old picture: when memory runs out, the pieces keep the one they have.
+    ImageBuffer fresh;
+    if (!CreateBuffer(fresh, game_.View.BoardW, game_.View.BoardH)) return false;
+    FillRect(fresh, WholeOf(fresh), game_.View.WindowColor[window]);
+    ImageBuffer& buf = game_.View.WindowBuffer[window];
+    buf = std::move(fresh);
+    p.SetBackground(game_.View.WindowColor[window]);
+    p.SetRange({});
+    p.SetScrollPositions(0, 0);
+    p.Image().update();
+  }
+  p.SetBoardSize({w, h});
+  p.FitPocket(p.width() - kToolExtraW, p.height() - kToolExtraH);
+  return true;
+}
+
+int32_t PocketSet::UpdatePocketCaption(int k) {
+  const int32_t groups = GroupsInWindow(game_.Model, k + 2);
+  main_.ToolBar().SetPocketFull(k, groups > 0);
+  const std::string text = FormatLangText(GetLangText(LangSection::kPocket, "PocketCaption"),
+                                          {std::to_string(k + 1), std::to_string(groups)});
+  pockets_[k]->SetCaption(QString::fromStdString(text));
+  pockets_[k]->setWindowTitle(QString::fromStdString(text));
+  return groups;
+}
+
+void PocketSet::UpdatePocketRange(int k) {
+  pockets_[k]->SetRange(PocketRange(game_.Model, k + 2, game_.View.BoardW, game_.View.BoardH));
+}
+
+void PocketSet::ResetPocket(int k) {
+  TF_Pocket& p = *pockets_[k];
+  p.hide();
+  p.SetScrollPositions(0, 0);
+  FreeBuffer(game_.View.WindowBuffer[k + 2]);
+  p.SetRange({});
+  main_.ToolBar().SetPocketFull(k, false);
+  main_.ToolBar().SetButtonDown(PocketButton(k), false);
+  main_.Action(PocketItem(k))->setChecked(false);
+  if (active_ == k) active_ = -1;
+  UpdatePocketCaption(k);
+}
+
+int PocketSet::PocketAt(QPoint screen, int excluded) const {
+  std::array<PocketSpot, kPocketCount> spots;
+  for (int k = 0; k < kPocketCount; ++k) {
+    const TF_Pocket& p = *pockets_[k];
+    spots[k].Usable = p.isVisible() && !p.isMinimized();
+    if (spots[k].Usable) spots[k].Area = p.Area();
+  }
+  return orvik::PocketAt(spots, ranks_, {screen.x(), screen.y()}, excluded);
+}
+
+bool PocketSet::OutsideView(int k, int x, int y) const {
+  return OutsidePocketView(pockets_[k]->View(), x, y);
+}
+
+bool PocketSet::TransferDragged(int home, int x, int y, bool outside) {
+  const int homePocket = home >= kBoardWindowCount ? home - kBoardWindowCount : -1;
+  const QPoint screen = PlayImage(home).mapToGlobal(PlayImage(home).WidgetPoint({x, y}));
+  int target = -1;
+  if (homePocket < 0 || outside) {
+    const int p = PocketAt(screen, homePocket);
+    if (p < 0) {
+      if (active_ < 0) return false;
+      ActivateMain();
+      target = game_.View.ShownBoard;
+    } else {
+      if (active_ == p) return false;
+      Activate(p);
+      target = p + kBoardWindowCount;
+    }
+  } else {
+    const int top = ranks_.Order()[0];
+    if (active_ == top && pockets_[top]->isVisible() &&
+        pockets_[top]->Area().Contains(screen.x(), screen.y())) {
+      return false;
+    }
+    Activate(homePocket);
+    target = ranks_.Order()[0] + kBoardWindowCount;
+  }
+  const int source = game_.Pointer.CurrentWindow;
+  // Already there (the window system told of an activation late): nothing to move.
+  if (target == source) return false;
+  Point homeToTarget;
+  const bool bothBoards = home < kBoardWindowCount && target < kBoardWindowCount;
+  if (target != home && !bothBoards) {
+    const QPoint d =
+        PlayImage(home).mapToGlobal(QPoint(0, 0)) - PlayImage(target).mapToGlobal(QPoint(0, 0));
+    homeToTarget = ToPixels(d);
+  }
+  MoveDraggedInto(game_, host_, target, x, y, homeToTarget);
+  if (target >= kBoardWindowCount) UpdatePocketCaption(target - kBoardWindowCount);
+  if (source >= kBoardWindowCount) {
+    UpdatePocketCaption(source - kBoardWindowCount);
+    UpdatePocketRange(source - kBoardWindowCount);
+  }
+  return true;
+}
+
+std::array<PocketRecord, kPocketCount> PocketSet::Records() const {
+  std::array<PocketRecord, kPocketCount> records;
+  for (int k = 0; k < kPocketCount; ++k) {
+    const TF_Pocket& p = *pockets_[k];
+    PocketRecord& r = records[k];
+    r.Empty = game_.View.WindowBuffer[k + 2].Width == 0 ? 1 : 0;
+    r.Visible = p.isVisible() ? 1 : 0;
+    const Rect b = p.Bounds();
+    r.Left = b.X;
+    r.Top = b.Y;
+    r.Right = b.X + b.W;
+    r.Bottom = b.Y + b.H;
+    const Rect view = p.View();
+    r.ScrollX = view.X;
+    r.ScrollY = view.Y;
+  }
+  return records;
+}
+
+void PocketSet::Restore(const std::array<PocketRecord, kPocketCount>& records) {
+  const Size board{game_.View.BoardW, game_.View.BoardH};
+  for (int k = 0; k < kPocketCount; ++k) {
+    const PocketRecord& r = records[k];
+    TF_Pocket& p = *pockets_[k];
+    p.SetBoardSize(board);
+    // A file from a larger screen, or a damaged one: the window stays reachable and in size.
+    const QRect d = main_.screen()->virtualGeometry();
+    p.PlacePocket(RestoredPocketBounds({r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top},
+                                       {d.x(), d.y(), d.width(), d.height()},
+                                       {ToUnits(board.W), ToUnits(board.H)}));
+    // Pieces in a pocket that the file calls empty would be out of reach: it gets its picture.
+    const bool holdsPieces = GroupsInWindow(game_.Model, k + 2) > 0;
+    if (r.Empty != 0 && !holdsPieces) continue;
+    if (!OpenPocketImage(k, board.W, board.H, true)) continue;
+    UpdatePocketCaption(k);
+    UpdatePocketRange(k);
+    p.SetScrollPositions(r.ScrollX, r.ScrollY);
+    if (r.Visible != 0) {
+      p.show();
+      main_.ToolBar().SetButtonDown(PocketButton(k), true);
+      main_.Action(PocketItem(k))->setChecked(true);
+    }
+  }
+}
+
+void PocketSet::BoardResized() {
+  const Size board{game_.View.BoardW, game_.View.BoardH};
+  for (int k = 0; k < kPocketCount; ++k) {
+    TF_Pocket& p = *pockets_[k];
+    p.SetBoardSize(board);
+    if (game_.View.WindowBuffer[k + 2].Width == 0) continue;
+    const Rect view = p.View();
+    if (!OpenPocketImage(k, board.W, board.H, true)) continue;
+    UpdatePocketRange(k);
+    p.SetScrollPositions(view.X, view.Y);
+  }
+}
+
+void PocketSet::ApplyLanguage() {
+  for (int k = 0; k < kPocketCount; ++k) {
+    TF_Pocket& p = *pockets_[k];
+    for (QAction* a : p.ContextMenu().actions()) {
+      a->setText(
+          QString::fromStdString(GetLangText(LangSection::kPocket, a->objectName().toStdString())));
+    }
+    // The caption may have the same count and a new wording.
+    p.SetCaption(QString());
+    UpdatePocketCaption(k);
+  }
+}
+
+}  // namespace orvik
