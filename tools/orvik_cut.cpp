@@ -69,7 +69,7 @@ bool ParseBoard(const std::string& text, Size& out) {
 class ToolHost : public EngineHost {
  public:
   void ShowPlainMessage(const std::string& text) override { Messages.push_back(text); }
-  void ShowLangMessage(int, const std::string& key) override { Messages.push_back(key); }
+  void ShowLangMessage(LangSection, const std::string& key) override { Messages.push_back(key); }
   std::vector<std::string> Messages;
 };
 

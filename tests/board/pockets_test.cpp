@@ -22,7 +22,8 @@ using test::RecordingHost;
 TEST(PocketRanks, TheMostRecentlyActivatedPocketIsOnTop) {
   PocketRanks r;
   EXPECT_EQ(r.Order(), (std::array<int, 4>{0, 1, 2, 3})) << "never activated: pocket order";
-  EXPECT_EQ(r.ActivationList(), (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(r.ActivationList(), (std::vector<int>{2, 3, 4, 5, kThumbnailWindow}))
+      << "the pockets' windows, then the thumbnail";
   struct Step {
     int Activate;
     std::array<int, 4> Ranks;
@@ -39,11 +40,11 @@ TEST(PocketRanks, TheMostRecentlyActivatedPocketIsOnTop) {
     for (int k = 0; k < 4; ++k) EXPECT_EQ(r.Rank(k), s.Ranks[k]) << "after " << s.Activate;
     EXPECT_EQ(r.Order(), s.Order) << "after " << s.Activate;
   }
-  r.MoveToFront(kThumbnailTag);
-  EXPECT_EQ(r.ActivationList(), (std::vector<int>{4, 0, 1, 2, 3}));
+  r.MoveToFront(kThumbnailWindow);
+  EXPECT_EQ(r.ActivationList(), (std::vector<int>{kThumbnailWindow, 2, 3, 4, 5}));
   EXPECT_EQ(r.Order()[0], 0) << "the thumbnail takes no rank";
   r.Activate(3);
-  EXPECT_EQ(r.ActivationList(), (std::vector<int>{3, 4, 0, 1, 2}));
+  EXPECT_EQ(r.ActivationList(), (std::vector<int>{PocketWindow(3), kThumbnailWindow, 2, 3, 4}));
 }
 
 TEST(PocketAt, TheTopUsablePocketUnderThePointAnswers) {

@@ -23,8 +23,8 @@ class RecordingHost : public EngineHost {
   int ProgressPosition() const override { return position; }
   void SetProgressPosition(int p) override { position = p; }
   void ShowPlainMessage(const std::string& text) override { messages.push_back(text); }
-  void ShowLangMessage(int section, const std::string& key) override {
-    messages.push_back(std::to_string(section) + ":" + key);
+  void ShowLangMessage(LangSection section, const std::string& key) override {
+    messages.push_back(std::to_string(static_cast<int>(section)) + ":" + key);
   }
   int position = 0;
   int steps = 0;

@@ -105,7 +105,7 @@ void ArrangeSelection(Game& game, BoardHost& host, RandomGenerator& rng) {
     if (m.Pieces[e.Index].Selected) DrawPiece(game, buf, WholeOf(buf), e.Index);
   }
   host.Repaint(w, game.View.Board());
-  if (w >= kBoardWindowCount) host.PocketContentChanged(w);
+  if (IsPocketWindow(w)) host.PocketContentChanged(w);
   host.RefreshGlass();
   MarkModified(game.Flags);
 }

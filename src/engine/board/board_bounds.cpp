@@ -63,7 +63,7 @@ bool FindLost(Game& game, BoardHost& host, int window, LostSearch search) {
   });
   if (moved) {
     RedrawWindow(game, host, window);
-    if (window >= kBoardWindowCount) host.PocketContentChanged(window);
+    if (IsPocketWindow(window)) host.PocketContentChanged(window);
   }
   MarkModified(game.Flags);
   return moved;

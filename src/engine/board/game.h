@@ -22,7 +22,7 @@ namespace orvik {
 // The settings the play engine reads.
 struct PlayOptions {
   EmbossStyle Emboss = EmbossStyle::kPaper;
-  ColorValue WoodColor = 0x49687A;
+  ColorValue WoodColor = kDefaultWoodColor;
   bool Sound = true;
   bool ShowConj = false;  // the star animation on every join
   PlayControls Controls;

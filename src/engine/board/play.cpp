@@ -157,7 +157,7 @@ void ButtonUp(Game& game, BoardHost& host, int window, uint8_t button, uint8_t s
         DragTo(game, host, x, y);
         JoinDropped(game, host);
         FindLost(game, host, ptr.CurrentWindow, LostSearch::kQuick);
-        if (ptr.CurrentWindow >= kBoardWindowCount) host.PocketContentChanged(ptr.CurrentWindow);
+        if (IsPocketWindow(ptr.CurrentWindow)) host.PocketContentChanged(ptr.CurrentWindow);
         host.RefreshGlass();
         return;
       case PointerMode::kRubberBand:
@@ -168,7 +168,7 @@ void ButtonUp(Game& game, BoardHost& host, int window, uint8_t button, uint8_t s
         return;
       case PointerMode::kDraggingSelection:
         DragSelectionTo(game, host, x, y);
-        if (ptr.CurrentWindow >= kBoardWindowCount) host.PocketContentChanged(ptr.CurrentWindow);
+        if (IsPocketWindow(ptr.CurrentWindow)) host.PocketContentChanged(ptr.CurrentWindow);
         host.RefreshGlass();
         ptr.PickedPiece = -1;
         ptr.Mode = PointerMode::kIdle;
@@ -177,8 +177,7 @@ void ButtonUp(Game& game, BoardHost& host, int window, uint8_t button, uint8_t s
         break;
     }
   }
-  if (Matches(c.MoveOW, button, shift) && !c.SingleMainWindow &&
-      ptr.CurrentWindow < kBoardWindowCount) {
+  if (Matches(c.MoveOW, button, shift) && !c.SingleMainWindow && IsBoardWindow(ptr.CurrentWindow)) {
     if (ptr.Dragging()) {
       const Point at = InCurrentWindow(ptr, x, y);
       x = at.X;

@@ -11,8 +11,8 @@
 
 namespace orvik {
 
-// Shift state bits of an event: modifier keys, then held buttons and a double click.
-inline constexpr uint8_t kButtonBits = 8 | 16 | 32 | 64;
+// The bits of an event's shift state that are no modifier keys.
+inline constexpr uint8_t kButtonBits = kLeftHeld | kRightHeld | kMiddleHeld | kDoubleClick;
 
 // The piece of window w under (x, y), top-down through the stacking order; -1 for none.
 // Only mask pixels of the piece count (not its box, nor the side of a wood piece).

@@ -279,7 +279,7 @@ bool StepPlayHistory(Game& game, BoardHost& host, PlayHistory& history, bool for
       rects.assign(1, all);
     }
     for (const Rect& r : rects) RedrawArea(game, host, w, r);
-    if (w >= kBoardWindowCount) host.PocketContentChanged(w);
+    if (IsPocketWindow(w)) host.PocketContentChanged(w);
   }
   MarkModified(game.Flags);
   host.RefreshGlass();

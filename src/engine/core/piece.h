@@ -5,16 +5,13 @@
 #include <array>
 #include <cstdint>
 
+#include "core/windows.h"
+
 namespace orvik {
 
 inline constexpr int kMaxNeighbours = 9;
 // A game allows at most this many pieces (the piece indices are 16-bit in the records).
 inline constexpr int32_t kMaxPieces = 32767;
-
-// The windows a piece can lie in: the two board windows, then the four pockets.
-inline constexpr int kBoardWindowCount = 2;
-inline constexpr int kPocketCount = 4;
-inline constexpr int kWindowCount = kBoardWindowCount + kPocketCount;
 
 struct Piece {
   int32_t X = 0;  // board position of the piece's box in its current rotation

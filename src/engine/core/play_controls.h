@@ -16,6 +16,12 @@ inline constexpr uint8_t kLeftButton = 0;
 inline constexpr uint8_t kRightButton = 1;
 inline constexpr uint8_t kMiddleButton = 2;
 
+// An event's shift state goes on after the modifier keys: the buttons held, and a double click.
+inline constexpr uint8_t kLeftHeld = 8;
+inline constexpr uint8_t kRightHeld = 16;
+inline constexpr uint8_t kMiddleHeld = 32;
+inline constexpr uint8_t kDoubleClick = 64;
+
 struct ButtonAndShift {
   uint8_t Button = kLeftButton;
   uint8_t Shift = 0;

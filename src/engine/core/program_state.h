@@ -14,8 +14,7 @@ struct ProgramFlags {
   bool ModifiedSinceSave = false;      // drives the save prompt
   bool ModifiedSinceAutoSave = false;  // drives the auto-save
   bool Started = false;                // the main window is up; handlers may act
-  bool FullScreen = false;
-  bool Solved = false;  // the puzzle was completed in this game
+  bool Solved = false;                 // the puzzle was completed in this game
 };
 
 // Every play action that moves, rotates, joins or parks pieces calls this when it is done.

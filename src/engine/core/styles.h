@@ -16,5 +16,7 @@ enum class BorderKind : uint8_t { kNone = 0, kFrame = 1 };
 
 enum class EmbossStyle : uint8_t { kNone = 0, kPaper = 1, kCardboard = 2, kFatCard = 3, kWood = 4 };
 inline constexpr int kEmbossStyleCount = 5;
+// The wood style's side colour until the user picks another (0x00BBGGRR).
+inline constexpr int32_t kDefaultWoodColor = 0x49687A;
 
 }  // namespace orvik

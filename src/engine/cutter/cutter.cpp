@@ -283,7 +283,7 @@ bool CutPicture(JigsawState& s, std::vector<Piece>& pieces, ImageBuffer& mask0, 
     std::snprintf(text, sizeof text, "PaintError: Ind = %d, CellX = %d, CellY = %d", paint.Index,
                   paint.X, paint.Y);
     host.ShowPlainMessage(text);
-    host.ShowLangMessage(1, "MS_PaintError");
+    host.ShowLangMessage(LangSection::kMainForm, "MS_PaintError");
   }
   return true;
 }

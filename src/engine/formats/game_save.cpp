@@ -273,7 +273,7 @@ Status WriteScratch(const std::string& scratch, const Bytes& whole) {
 Result<SaveOutcome> SaveGame(const std::string& path, const GameToSave& game,
                              const SaveLocations& files, SaveKind kind, EngineHost& host) {
   const bool isAuto = kind == SaveKind::kAuto;
-  host.ProgressStart(1, isAuto ? "Prog_AutoSaveSolve" : "Prog_SaveSolve", 1);
+  host.ProgressStart(LangSection::kMainForm, isAuto ? "Prog_AutoSaveSolve" : "Prog_SaveSolve", 1);
   auto inPlace = RewritePlayState(path, game);
   if (inPlace && inPlace.value()) {
     host.ProgressStep();
@@ -282,7 +282,7 @@ Result<SaveOutcome> SaveGame(const std::string& path, const GameToSave& game,
   }
   if (!inPlace) host.ShowError(inPlace.error().Message);
 
-  host.ProgressStart(1, "Prog_SaveSolve", 4);
+  host.ProgressStart(LangSection::kMainForm, "Prog_SaveSolve", 4);
   const Bytes whole = EncodeSavedGame(game);
   for (int step = 0; step < 3; ++step) host.ProgressStep();
   if (auto written = WriteScratch(files.SaveTempFile, whole); !written) {

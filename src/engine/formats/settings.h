@@ -32,7 +32,7 @@ struct Settings {
   int32_t AutoSaveMinutes = 10;
   bool Sound = true;
   EmbossStyle Emboss = EmbossStyle::kPaper;
-  int32_t WoodColor = 0x49687A;
+  int32_t WoodColor = kDefaultWoodColor;
   bool ShowConj = false;
   bool FullScreen = false;
   PlayControls Controls;

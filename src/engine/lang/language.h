@@ -7,24 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
-namespace orvik {
+#include "core/lang_section.h"
 
-// Sections by their number; the file names them by their header text.
-enum class LangSection : int {
-  kAll = 0,
-  kMainForm = 1,
-  kLoadSaveForm = 2,
-  kPocket = 3,
-  kOptions = 4,
-  kInfo = 5,
-  kCredits = 6,
-  kAbout = 7,
-  kThumbnail = 8,
-  kDownload = 9,
-  kFinish = 10,
-  kQuickHelp = 11,
-};
-inline constexpr int kLangSectionCount = 12;
+namespace orvik {
 
 // The header text of a section: "All", "Main Form", "Load/Save Form", ...
 const char* LangSectionName(LangSection section);

@@ -19,7 +19,7 @@ int EmbossSteps(bool rotate, EmbossStyle emboss) {
 class ProgressScope {
  public:
   ProgressScope(EngineHost& host, int steps) : host_(host) {
-    host_.ProgressStart(1, "Prog_OpenJig", steps);
+    host_.ProgressStart(LangSection::kMainForm, "Prog_OpenJig", steps);
   }
   ~ProgressScope() { host_.ProgressDone(); }
   ProgressScope(const ProgressScope&) = delete;

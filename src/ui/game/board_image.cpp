@@ -17,10 +17,10 @@ uint8_t ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons, 
   if (modifiers & Qt::ShiftModifier) s |= kShiftKey;
   if (modifiers & Qt::AltModifier) s |= kAltKey;
   if (modifiers & Qt::ControlModifier) s |= kCtrlKey;
-  if (buttons & Qt::LeftButton) s |= 8;
-  if (buttons & Qt::RightButton) s |= 16;
-  if (buttons & Qt::MiddleButton) s |= 32;
-  if (doubleClick) s |= 64;
+  if (buttons & Qt::LeftButton) s |= kLeftHeld;
+  if (buttons & Qt::RightButton) s |= kRightHeld;
+  if (buttons & Qt::MiddleButton) s |= kMiddleHeld;
+  if (doubleClick) s |= kDoubleClick;
   return s;
 }
 

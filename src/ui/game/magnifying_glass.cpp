@@ -69,7 +69,7 @@ void MagnifyingGlass::ToggleGlass() {
     F_Glass->hide();
     // A capture through the lens ends with it.
     frameCapture_ = false;
-    captured_ = -1;
+    captured_ = kNoWindow;
     F_Glass->SetBand({});
   } else {
     if (!placed_) {
@@ -107,7 +107,7 @@ void MagnifyingGlass::RefreshGlass() {
   }
   const std::vector<int>& order = pockets_.Ranks().ActivationList();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    if (*it == kThumbnailTag) {
+    if (*it == kThumbnailWindow) {
       if (!thumb_.isVisible()) continue;
       AddFrame(layers, thumb_);
       const Size s = thumb_.PicturePixels();
@@ -115,7 +115,7 @@ void MagnifyingGlass::RefreshGlass() {
       layers.push_back({{p.X, p.Y, s.W, s.H}, &thumb_.Prepared(), {0, 0}});
       continue;
     }
-    TF_Pocket& pocket = pockets_.Pocket(*it);
+    TF_Pocket& pocket = pockets_.Pocket(PocketOf(*it));
     if (!pocket.isVisible() || pocket.isMinimized()) continue;
     AddFrame(layers, pocket);
     const Rect view = pocket.View();
@@ -161,8 +161,8 @@ QRect MagnifyingGlass::LensPartShowing(const QRect& screen) const {
 }
 
 QWidget* MagnifyingGlass::CapturedWindow() {
-  if (captured_ == kThumbnailTag) return &thumb_;
-  if (captured_ >= 0) return &pockets_.Pocket(captured_);
+  if (captured_ == kThumbnailWindow) return &thumb_;
+  if (IsPocketWindow(captured_)) return &pockets_.Pocket(PocketOf(captured_));
   return nullptr;
 }
 
@@ -183,32 +183,33 @@ MagnifyingGlass::Under MagnifyingGlass::WhatIsUnderLens(QPoint lensPoint, Event 
   const QPoint boardOrigin = main_.Board(shownBoard).mapToGlobal(QPoint(0, 0));
   if (game_.Pointer.Mode == PointerMode::kRubberBand) {
     // The band stays in the window it began in.
-    if (captured_ < 0 || captured_ >= kPocketCount) return {shownBoard, pixelsFrom(boardOrigin)};
-    TF_Pocket& pocket = pockets_.Pocket(captured_);
+    if (!IsPocketWindow(captured_)) return {shownBoard, pixelsFrom(boardOrigin)};
+    TF_Pocket& pocket = pockets_.Pocket(PocketOf(captured_));
     return {pocket.Window(), pixelsFrom(pocket.ImageOrigin())};
   }
   const bool down = event == Event::kDown;
   if (down) {
-    captured_ = -1;
+    captured_ = kNoWindow;
     frameCapture_ = false;
   }
-  for (int tag : pockets_.Ranks().ActivationList()) {
-    if (tag == kThumbnailTag) {
+  for (int window : pockets_.Ranks().ActivationList()) {
+    if (window == kThumbnailWindow) {
       if (!thumb_.isVisible()) continue;
       const QPoint q = s - thumb_.pos();
       if (down) {
         if (!thumb_.rect().contains(q)) continue;
         frameCapture_ = true;
-        captured_ = kThumbnailTag;
+        captured_ = kThumbnailWindow;
         pressPoint_ = q;
         thumb_.raise();
         if (OnActivateThumbnail) OnActivateThumbnail();
-        return {6, q};
+        return {kThumbnailWindow, q};
       }
-      if (captured_ == kThumbnailTag) return {6, q};
+      if (captured_ == kThumbnailWindow) return {kThumbnailWindow, q};
       continue;
     }
-    TF_Pocket& pocket = pockets_.Pocket(tag);
+    const int k = PocketOf(window);
+    TF_Pocket& pocket = pockets_.Pocket(k);
     if (!pocket.isVisible() || pocket.isMinimized()) continue;
     const QPoint inImage = pixelsFrom(pocket.ImageOrigin());
     const Rect view = pocket.View();
@@ -216,28 +217,28 @@ MagnifyingGlass::Under MagnifyingGlass::WhatIsUnderLens(QPoint lensPoint, Event 
                         inImage.y() >= view.Y && inImage.y() < view.Y + view.H;
     if (down) {
       if (inView) {
-        captured_ = tag;
-        pockets_.Activate(tag);
+        captured_ = window;
+        pockets_.Activate(k);
         GlassToTop();
         return {pocket.Window(), inImage};
       }
       const QPoint q = s - pocket.pos();
       if (pocket.rect().contains(q)) {
         frameCapture_ = true;
-        captured_ = tag;
+        captured_ = window;
         pressPoint_ = q;
-        pockets_.Activate(tag);
+        pockets_.Activate(k);
         GlassToTop();
         return {pocket.Window(), q};
       }
       continue;
     }
     if (frameCapture_) {
-      if (captured_ == tag) return {pocket.Window(), s - pocket.pos()};
+      if (captured_ == window) return {pocket.Window(), s - pocket.pos()};
       continue;
     }
     if (inView) {
-      captured_ = tag;
+      captured_ = window;
       return {pocket.Window(), inImage};
     }
   }
@@ -273,11 +274,11 @@ void MagnifyingGlass::LensMove(QPoint at) {
     }
     return;
   }
-  if (u.Window == 6 || !game_.Flags.JigLoaded) return;
+  if (u.Window == kThumbnailWindow || !game_.Flags.JigLoaded) return;
   PointerState& ptr = game_.Pointer;
   BusyScope busy(game_.Flags);
   if (ptr.Dragging() && u.Window != ptr.CurrentWindow) {
-    GlassTransfer(u.Window < kBoardWindowCount ? game_.View.ShownBoard : captured_ + 2, u.At);
+    GlassTransfer(IsBoardWindow(u.Window) ? game_.View.ShownBoard : captured_, u.At);
     RefreshGlass();
     return;
   }
@@ -293,8 +294,9 @@ void MagnifyingGlass::LensMove(QPoint at) {
       PointerMove(game_, host_, u.Window, u.At.x(), u.At.y(), image.BoardSize());
       // The lens's band stays in the lens and, for a pocket, in what the lens shows of it.
       QRect limit(0, 0, F_Glass->LensState().W, F_Glass->LensState().H);
-      if (u.Window >= kBoardWindowCount && captured_ >= 0 && captured_ < kPocketCount) {
-        limit &= LensPartShowing(ScreenRectOf(*pockets_.Pocket(captured_).ScrollBox().viewport()));
+      if (IsPocketWindow(u.Window) && IsPocketWindow(captured_)) {
+        limit &= LensPartShowing(
+            ScreenRectOf(*pockets_.Pocket(PocketOf(captured_)).ScrollBox().viewport()));
       }
       const QPoint end(std::clamp(at.x(), limit.left(), std::max(limit.left(), limit.right())),
                        std::clamp(at.y(), limit.top(), std::max(limit.top(), limit.bottom())));
@@ -311,12 +313,12 @@ void MagnifyingGlass::LensMove(QPoint at) {
 void MagnifyingGlass::LensRelease(uint8_t button, uint8_t shift, QPoint at) {
   if (frameCapture_) {
     frameCapture_ = false;
-    captured_ = -1;
+    captured_ = kNoWindow;
     return;
   }
   if (!game_.Flags.JigLoaded) return;
   const Under u = WhatIsUnderLens(at, Event::kUp);
-  if (u.Window < 0 || u.Window == 6) return;
+  if (u.Window < 0 || u.Window == kThumbnailWindow) return;
   game_.Pointer.CurrentWindow = u.Window;
   F_Glass->SetBand({});
   ButtonUp(game_, host_, u.Window, button, shift, u.At.x(), u.At.y(), PointSource::kGlass);
@@ -328,7 +330,7 @@ void MagnifyingGlass::LensWheel(bool up, QPoint at) {
     return;
   }
   const Under u = WhatIsUnderLens(at, Event::kMove);
-  if (u.Window < 0 || u.Window == 6 || u.At.x() < 0 || u.At.y() < 0) return;
+  if (u.Window < 0 || u.Window == kThumbnailWindow || u.At.x() < 0 || u.At.y() < 0) return;
   const BoardImage& image = pockets_.PlayImage(u.Window);
   const Size size = image.BoardSize();
   if (u.At.x() > size.W || u.At.y() > size.H) return;
@@ -339,17 +341,17 @@ void MagnifyingGlass::LensWheel(bool up, QPoint at) {
 
 void MagnifyingGlass::GlassTransfer(int target, QPoint at) {
   const int source = game_.Pointer.CurrentWindow;
-  if (target >= kBoardWindowCount && game_.Pointer.Mode == PointerMode::kDraggingGroup &&
-      pockets_.Active() != target - kBoardWindowCount) {
-    pockets_.Activate(target - kBoardWindowCount);
+  if (IsPocketWindow(target) && game_.Pointer.Mode == PointerMode::kDraggingGroup &&
+      pockets_.Active() != target) {
+    pockets_.Activate(PocketOf(target));
     GlassToTop();
   }
   // The point is in the target's coordinates already: the offset of the pick-up holds as it is.
   MoveDraggedInto(game_, host_, target, at.x(), at.y(), {});
   for (int w : {target, source}) {
-    if (w < kBoardWindowCount) continue;
-    pockets_.UpdatePocketCaption(w - kBoardWindowCount);
-    pockets_.UpdatePocketRange(w - kBoardWindowCount);
+    if (!IsPocketWindow(w)) continue;
+    pockets_.UpdatePocketCaption(PocketOf(w));
+    pockets_.UpdatePocketRange(PocketOf(w));
   }
 }
 

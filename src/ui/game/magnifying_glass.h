@@ -37,10 +37,11 @@ class MagnifyingGlass : public QObject {
   // A screen point under the lens becomes the screen point the lens shows there.
   bool MapScreenPoint(QPoint& screen) const;
 
-  // What lies under a lens point: a window (0..5, 6 for the thumbnail) and the point in it.
+  // What lies under a lens point: a window (a board, a pocket or the thumbnail) and the point
+  // in it.
   enum class Event { kDown, kMove, kUp };
   struct Under {
-    int Window = -1;
+    int Window = kNoWindow;
     QPoint At;
   };
   Under WhatIsUnderLens(QPoint lensPoint, Event event);
@@ -66,7 +67,7 @@ class MagnifyingGlass : public QObject {
   TF_Small& thumb_;
   TF_Glass* F_Glass;
   bool placed_ = false;
-  int captured_ = -1;  // -1 the board, 0..3 a pocket, 4 the thumbnail
+  int captured_ = kNoWindow;  // the pocket's or thumbnail's window the lens holds on to
   bool frameCapture_ = false;
   QPoint pressPoint_;
   QPoint bandOrigin_;

@@ -31,7 +31,7 @@ constexpr ColorValue kBackdrop = RGB(152, 152, 152);
 constexpr int kFlagW = 31;
 constexpr int kFlagH = 22;
 // The two custom colours of the wood colour dialog: the default wood and a light one.
-constexpr ColorValue kWoodA = 4810874;
+constexpr ColorValue kWoodA = kDefaultWoodColor;
 constexpr ColorValue kWoodB = 9612734;
 constexpr const char* kPageTopics[] = {"save.htm", "sound.htm", "play-mode.htm", "effects.htm",
                                        "language.htm"};
@@ -304,13 +304,13 @@ void TF_Options::ApplyLanguage() {
 void TF_Options::Preset(const OptionChoices& c) {
   SB_AutoChange->setValue(c.AutoSaveMinutes);
   L_AutoInterval->setText(QString::number(SB_AutoChange->value()));
-  CB_AutoSave->setChecked(c.AutoSave);
-  SB_AutoChange->setEnabled(c.AutoSave);
+  CB_AutoSave->setChecked(c.AutoSaveEnabled);
+  SB_AutoChange->setEnabled(c.AutoSaveEnabled);
   CB_SoundPlay->setChecked(c.Sound);
   detecting_ = true;
-  CB_PlayRotCW->setCurrentIndex(c.RotCW);
-  CB_PlayRotCCW->setCurrentIndex(c.RotCCW);
-  CB_PlayMoveOW->setCurrentIndex(c.MoveOW);
+  CB_PlayRotCW->setCurrentIndex(c.RotCWChoice);
+  CB_PlayRotCCW->setCurrentIndex(c.RotCCWChoice);
+  CB_PlayMoveOW->setCurrentIndex(c.MoveOWChoice);
   CB_PlaySingleWin->setChecked(c.SingleMainWindow);
   CB_PlayClickToDrag->setChecked(c.ClickToDrag);
   detecting_ = false;
@@ -319,24 +319,24 @@ void TF_Options::Preset(const OptionChoices& c) {
   RB_VisualEmboss[kind]->setChecked(true);
   woodColor_ = c.WoodColor;
   ShowSwatch();
-  CB_VisualShowJoin->setChecked(c.ShowJoins);
-  currentLanguage_ = c.Language;
+  CB_VisualShowJoin->setChecked(c.ShowConj);
+  currentLanguage_ = c.Lang;
 }
 
 OptionChoices TF_Options::Chosen() const {
   OptionChoices c;
-  c.AutoSave = CB_AutoSave->isChecked();
+  c.AutoSaveEnabled = CB_AutoSave->isChecked();
   c.AutoSaveMinutes = SB_AutoChange->value();
   c.Sound = CB_SoundPlay->isChecked();
-  c.RotCW = CB_PlayRotCW->currentIndex();
-  c.RotCCW = CB_PlayRotCCW->currentIndex();
-  c.MoveOW = CB_PlayMoveOW->currentIndex();
+  c.RotCWChoice = CB_PlayRotCW->currentIndex();
+  c.RotCCWChoice = CB_PlayRotCCW->currentIndex();
+  c.MoveOWChoice = CB_PlayMoveOW->currentIndex();
   c.SingleMainWindow = CB_PlaySingleWin->isChecked();
   c.ClickToDrag = CB_PlayClickToDrag->isChecked();
   c.Emboss = static_cast<EmbossStyle>(EmbossKind());
   c.WoodColor = woodColor_;
-  c.ShowJoins = CB_VisualShowJoin->isChecked();
-  c.Language = chosenLanguage_;
+  c.ShowConj = CB_VisualShowJoin->isChecked();
+  c.Lang = chosenLanguage_;
   return c;
 }
 

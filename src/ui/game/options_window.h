@@ -23,19 +23,19 @@ namespace orvik {
 
 // What the dialog edits; the options command fills it in and takes it back on OK.
 struct OptionChoices {
-  bool AutoSave = true;
+  bool AutoSaveEnabled = true;
   int AutoSaveMinutes = 10;
   bool Sound = true;
   // The entries of kControlChoices chosen for the three actions; -1 for none.
-  int RotCW = -1;
-  int RotCCW = -1;
-  int MoveOW = -1;
+  int RotCWChoice = -1;
+  int RotCCWChoice = -1;
+  int MoveOWChoice = -1;
   bool SingleMainWindow = false;
   bool ClickToDrag = false;
   EmbossStyle Emboss = EmbossStyle::kPaper;
-  ColorValue WoodColor = 0x49687A;
-  bool ShowJoins = false;
-  std::string Language = "english";
+  ColorValue WoodColor = kDefaultWoodColor;
+  bool ShowConj = false;
+  std::string Lang = "english";
 };
 
 // The window's parts carry their names as object names: PC_Pages, TS_AutoSave, TS_Sound,
@@ -123,7 +123,7 @@ class TF_Options : public QDialog {
   std::string languageDir_;
   std::string currentLanguage_ = "english";
   std::string chosenLanguage_ = "english";
-  ColorValue woodColor_ = 0x49687A;
+  ColorValue woodColor_ = kDefaultWoodColor;
   ImageBuffer sampleMask_;
   ImageBuffer samplePicture_;
   ImageBuffer sample_;

@@ -26,7 +26,7 @@ std::string PocketItem(int k) {
 PocketSet::PocketSet(const Skin& skin, Game& game, BoardHost& host, TF_Main& main)
     : QObject(&main), game_(game), host_(host), main_(main) {
   for (int k = 0; k < kPocketCount; ++k) {
-    auto* pocket = new TF_Pocket(skin, k, game_.View.WindowBuffer[k + 2], &main_);
+    auto* pocket = new TF_Pocket(skin, k, game_.View.WindowBuffer[PocketWindow(k)], &main_);
     pockets_[k] = pocket;
     pocket->OnClosed = [this, k] { Closed(k); };
     pocket->OnActivation = [this, k](bool active) {
@@ -43,10 +43,10 @@ PocketSet::PocketSet(const Skin& skin, Game& game, BoardHost& host, TF_Main& mai
     pocket->OnSpace = [this] { KeySpace(game_, host_, true); };
     pocket->OnFrameReleased = [this] { host_.RefreshGlass(); };
     connect(pocket->Action("MI_ContextBkg"), &QAction::triggered, this, [this, k] {
-      if (OnChooseBackground) OnChooseBackground(k + 2);
+      if (OnChooseBackground) OnChooseBackground(PocketWindow(k));
     });
     connect(pocket->Action("MI_ContextSelectAll"), &QAction::triggered, this, [this, k] {
-      game_.Pointer.CurrentWindow = k + 2;
+      game_.Pointer.CurrentWindow = PocketWindow(k);
       SelectAll(game_, host_);
     });
     connect(pocket->Action("MI_ContextTile"), &QAction::triggered, this, [this] { Tile(); });
@@ -56,7 +56,7 @@ PocketSet::PocketSet(const Skin& skin, Game& game, BoardHost& host, TF_Main& mai
 }
 
 BoardImage& PocketSet::PlayImage(int w) {
-  return w < kBoardWindowCount ? main_.Board(w) : pockets_[w - kBoardWindowCount]->Image();
+  return IsBoardWindow(w) ? main_.Board(w) : pockets_[PocketOf(w)]->Image();
 }
 
 void PocketSet::Toggle(int k) {
@@ -69,7 +69,7 @@ void PocketSet::Toggle(int k) {
     Closed(k);
     return;
   }
-  if (game_.View.WindowBuffer[k + 2].Width == 0) {
+  if (game_.View.WindowBuffer[PocketWindow(k)].Width == 0) {
     UpdatePocketCaption(k);
     const Size view{ToUnits(game_.View.BoardW / 4), ToUnits(game_.View.BoardH / 4)};
     std::array<std::optional<Rect>, kPocketCount> shown;
@@ -84,7 +84,8 @@ void PocketSet::Toggle(int k) {
     p.PlacePocket({at.X, at.Y, view.W + kToolExtraW, view.H + kToolExtraH});
     if (!OpenPocketImage(k, game_.View.BoardW, game_.View.BoardH, true)) return;
     // Pieces can wait in a pocket without a picture only after memory ran out: show them now.
-    if (GroupsInWindow(game_.Model, k + 2) > 0) RedrawWindow(game_, host_, k + 2);
+    if (GroupsInWindow(game_.Model, PocketWindow(k)) > 0)
+      RedrawWindow(game_, host_, PocketWindow(k));
   }
   p.show();
   Activate(k);
@@ -92,7 +93,7 @@ void PocketSet::Toggle(int k) {
 
 void PocketSet::Activate(int k) {
   ranks_.Activate(k);
-  active_ = k;
+  active_ = PocketWindow(k);
   TF_Pocket& p = *pockets_[k];
   main_.ToolBar().SetButtonDown(PocketButton(k), true);
   main_.Action(PocketItem(k))->setChecked(true);
@@ -106,7 +107,7 @@ void PocketSet::Activate(int k) {
 }
 
 void PocketSet::ActivateMain() {
-  active_ = -1;
+  active_ = kNoWindow;
   if (main_.isEnabled()) main_.activateWindow();
 }
 
@@ -114,10 +115,10 @@ void PocketSet::Closed(int k) {
   main_.ToolBar().SetButtonDown(PocketButton(k), false);
   main_.Action(PocketItem(k))->setChecked(false);
   host_.RefreshGlass();
-  if (active_ == k) active_ = -1;
+  if (active_ == PocketWindow(k)) active_ = kNoWindow;
   // An empty pocket gives its picture back; the next opening sets it up anew.
   if (UpdatePocketCaption(k) == 0) {
-    FreeBuffer(game_.View.WindowBuffer[k + 2]);
+    FreeBuffer(game_.View.WindowBuffer[PocketWindow(k)]);
     pockets_[k]->SetRange({});
   }
 }
@@ -162,7 +163,7 @@ Rect PocketSet::BoardAreaOnScreen() const {
 
 bool PocketSet::OpenPocketImage(int k, int32_t w, int32_t h, bool reset) {
   TF_Pocket& p = *pockets_[k];
-  const int window = k + 2;
+  const int window = PocketWindow(k);
   if (reset) {
     // Made beside the old picture: when memory runs out, the pieces keep the one they have.
     ImageBuffer fresh;
@@ -181,7 +182,7 @@ bool PocketSet::OpenPocketImage(int k, int32_t w, int32_t h, bool reset) {
 }
 
 int32_t PocketSet::UpdatePocketCaption(int k) {
-  const int32_t groups = GroupsInWindow(game_.Model, k + 2);
+  const int32_t groups = GroupsInWindow(game_.Model, PocketWindow(k));
   main_.ToolBar().SetPocketFull(k, groups > 0);
   const std::string text = FormatLangText(GetLangText(LangSection::kPocket, "PocketCaption"),
                                           {std::to_string(k + 1), std::to_string(groups)});
@@ -191,19 +192,20 @@ int32_t PocketSet::UpdatePocketCaption(int k) {
 }
 
 void PocketSet::UpdatePocketRange(int k) {
-  pockets_[k]->SetRange(PocketRange(game_.Model, k + 2, game_.View.BoardW, game_.View.BoardH));
+  pockets_[k]->SetRange(
+      PocketRange(game_.Model, PocketWindow(k), game_.View.BoardW, game_.View.BoardH));
 }
 
 void PocketSet::ResetPocket(int k) {
   TF_Pocket& p = *pockets_[k];
   p.hide();
   p.SetScrollPositions(0, 0);
-  FreeBuffer(game_.View.WindowBuffer[k + 2]);
+  FreeBuffer(game_.View.WindowBuffer[PocketWindow(k)]);
   p.SetRange({});
   main_.ToolBar().SetPocketFull(k, false);
   main_.ToolBar().SetButtonDown(PocketButton(k), false);
   main_.Action(PocketItem(k))->setChecked(false);
-  if (active_ == k) active_ = -1;
+  if (active_ == PocketWindow(k)) active_ = kNoWindow;
   UpdatePocketCaption(k);
 }
 
@@ -222,44 +224,44 @@ bool PocketSet::OutsideView(int k, int x, int y) const {
 }
 
 bool PocketSet::TransferDragged(int home, int x, int y, bool outside) {
-  const int homePocket = home >= kBoardWindowCount ? home - kBoardWindowCount : -1;
+  const int homePocket = IsPocketWindow(home) ? PocketOf(home) : -1;
   const QPoint screen = PlayImage(home).mapToGlobal(PlayImage(home).WidgetPoint({x, y}));
   int target = -1;
   if (homePocket < 0 || outside) {
     const int p = PocketAt(screen, homePocket);
     if (p < 0) {
-      if (active_ < 0) return false;
+      if (active_ == kNoWindow) return false;
       ActivateMain();
       target = game_.View.ShownBoard;
     } else {
-      if (active_ == p) return false;
+      if (active_ == PocketWindow(p)) return false;
       Activate(p);
-      target = p + kBoardWindowCount;
+      target = PocketWindow(p);
     }
   } else {
     const int top = ranks_.Order()[0];
-    if (active_ == top && pockets_[top]->isVisible() &&
+    if (active_ == PocketWindow(top) && pockets_[top]->isVisible() &&
         pockets_[top]->Area().Contains(screen.x(), screen.y())) {
       return false;
     }
     Activate(homePocket);
-    target = ranks_.Order()[0] + kBoardWindowCount;
+    target = PocketWindow(ranks_.Order()[0]);
   }
   const int source = game_.Pointer.CurrentWindow;
   // Already there (the window system told of an activation late): nothing to move.
   if (target == source) return false;
   Point homeToTarget;
-  const bool bothBoards = home < kBoardWindowCount && target < kBoardWindowCount;
+  const bool bothBoards = IsBoardWindow(home) && IsBoardWindow(target);
   if (target != home && !bothBoards) {
     const QPoint d =
         PlayImage(home).mapToGlobal(QPoint(0, 0)) - PlayImage(target).mapToGlobal(QPoint(0, 0));
     homeToTarget = ToPixels(d);
   }
   MoveDraggedInto(game_, host_, target, x, y, homeToTarget);
-  if (target >= kBoardWindowCount) UpdatePocketCaption(target - kBoardWindowCount);
-  if (source >= kBoardWindowCount) {
-    UpdatePocketCaption(source - kBoardWindowCount);
-    UpdatePocketRange(source - kBoardWindowCount);
+  if (IsPocketWindow(target)) UpdatePocketCaption(PocketOf(target));
+  if (IsPocketWindow(source)) {
+    UpdatePocketCaption(PocketOf(source));
+    UpdatePocketRange(PocketOf(source));
   }
   return true;
 }
@@ -269,7 +271,7 @@ std::array<PocketRecord, kPocketCount> PocketSet::Records() const {
   for (int k = 0; k < kPocketCount; ++k) {
     const TF_Pocket& p = *pockets_[k];
     PocketRecord& r = records[k];
-    r.Empty = game_.View.WindowBuffer[k + 2].Width == 0 ? 1 : 0;
+    r.Empty = game_.View.WindowBuffer[PocketWindow(k)].Width == 0 ? 1 : 0;
     r.Visible = p.isVisible() ? 1 : 0;
     const Rect b = p.Bounds();
     r.Left = b.X;
@@ -295,7 +297,7 @@ void PocketSet::Restore(const std::array<PocketRecord, kPocketCount>& records) {
                                        {d.x(), d.y(), d.width(), d.height()},
                                        {ToUnits(board.W), ToUnits(board.H)}));
     // Pieces in a pocket that the file calls empty would be out of reach: it gets its picture.
-    const bool holdsPieces = GroupsInWindow(game_.Model, k + 2) > 0;
+    const bool holdsPieces = GroupsInWindow(game_.Model, PocketWindow(k)) > 0;
     if (r.Empty != 0 && !holdsPieces) continue;
     if (!OpenPocketImage(k, board.W, board.H, true)) continue;
     UpdatePocketCaption(k);
@@ -314,7 +316,7 @@ void PocketSet::BoardResized() {
   for (int k = 0; k < kPocketCount; ++k) {
     TF_Pocket& p = *pockets_[k];
     p.SetBoardSize(board);
-    if (game_.View.WindowBuffer[k + 2].Width == 0) continue;
+    if (game_.View.WindowBuffer[PocketWindow(k)].Width == 0) continue;
     const Rect view = p.View();
     if (!OpenPocketImage(k, board.W, board.H, true)) continue;
     UpdatePocketRange(k);

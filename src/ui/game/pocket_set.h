@@ -35,9 +35,10 @@ class PocketSet : public QObject {
   // The pocket becomes the top one and the active window; the main window, the active one.
   void Activate(int k);
   void ActivateMain();
-  // -1 while the main window is the active window, else the active pocket (or the thumbnail).
+  // kNoWindow while the main window is the active window, else the window of the active
+  // pocket or the thumbnail.
   int Active() const { return active_; }
-  void SetActive(int tag) { active_ = tag; }
+  void SetActive(int window) { active_ = window; }
 
   // With reset: a board-sized picture of the pocket's colour, scrolled home. Always: the
   // picture may reach w x h and the window fits its scroll box to it. False when memory ran
@@ -82,7 +83,7 @@ class PocketSet : public QObject {
   TF_Main& main_;
   std::array<TF_Pocket*, kPocketCount> pockets_{};
   PocketRanks ranks_;
-  int active_ = -1;
+  int active_ = kNoWindow;
 };
 
 }  // namespace orvik

@@ -14,9 +14,8 @@
 
 namespace orvik {
 
-void AppHost::ProgressStart(int section, const std::string& key, int steps) {
-  progress_.ProgressStart(
-      QString::fromStdString(GetLangText(static_cast<LangSection>(section), key)), steps);
+void AppHost::ProgressStart(LangSection section, const std::string& key, int steps) {
+  progress_.ProgressStart(QString::fromStdString(GetLangText(section, key)), steps);
 }
 
 void AppHost::ProgressDone() {
@@ -39,9 +38,8 @@ void AppHost::ShowPlainMessage(const std::string& text) {
   ShowMessageBox(&main_, text, MsgIcon::kExclamation);
 }
 
-void AppHost::ShowLangMessage(int section, const std::string& key) {
-  ShowMessageBox(&main_, GetLangText(static_cast<LangSection>(section), key),
-                 MsgIcon::kExclamation);
+void AppHost::ShowLangMessage(LangSection section, const std::string& key) {
+  ShowMessageBox(&main_, GetLangText(section, key), MsgIcon::kExclamation);
 }
 
 void AppHost::ShowError(const std::string& text) {
@@ -49,7 +47,7 @@ void AppHost::ShowError(const std::string& text) {
 }
 
 BoardImage* AppHost::ImageOf(int window) {
-  if (window < kBoardWindowCount) return &main_.Board(window);
+  if (IsBoardWindow(window)) return &main_.Board(window);
   return pockets_ != nullptr ? &pockets_->PlayImage(window) : nullptr;
 }
 
@@ -70,11 +68,11 @@ void AppHost::Wait(int milliseconds) {
 }
 
 void AppHost::PopupContextMenu(int window, int x, int y) {
-  if (window < kBoardWindowCount) {
+  if (IsBoardWindow(window)) {
     BoardImage& board = main_.Board(window);
     main_.ContextMenu().popup(board.mapToGlobal(board.WidgetPoint({x, y})));
   } else if (pockets_ != nullptr) {
-    TF_Pocket& pocket = pockets_->Pocket(window - kBoardWindowCount);
+    TF_Pocket& pocket = pockets_->Pocket(PocketOf(window));
     pocket.ContextMenu().popup(pocket.Image().mapToGlobal(pocket.Image().WidgetPoint({x, y})));
   }
 }
@@ -104,16 +102,16 @@ void AppHost::RefreshGlass() {
 }
 
 void AppHost::WindowColorChanged(int window, ColorValue colour) {
-  if (window >= kBoardWindowCount && pockets_ != nullptr) {
-    pockets_->Pocket(window - kBoardWindowCount).SetBackground(colour);
+  if (IsPocketWindow(window) && pockets_ != nullptr) {
+    pockets_->Pocket(PocketOf(window)).SetBackground(colour);
   }
 }
 
 void AppHost::PocketContentChanged(int window) {
-  if (window < kBoardWindowCount || pockets_ == nullptr) return;
+  if (!IsPocketWindow(window) || pockets_ == nullptr) return;
   // Joins in the pocket change its count of groups as well as its extent.
-  pockets_->UpdatePocketRange(window - kBoardWindowCount);
-  pockets_->UpdatePocketCaption(window - kBoardWindowCount);
+  pockets_->UpdatePocketRange(PocketOf(window));
+  pockets_->UpdatePocketCaption(PocketOf(window));
 }
 
 void AppHost::ShowBoardImage(int window) {

@@ -20,13 +20,13 @@ class AppHost : public BoardHost {
   AppHost(TF_Main& main, TF_Progress& progress, SoundPlayer& sounds)
       : main_(main), progress_(progress), sounds_(sounds) {}
 
-  void ProgressStart(int section, const std::string& key, int steps) override;
+  void ProgressStart(LangSection section, const std::string& key, int steps) override;
   void ProgressDone() override;
   void ProgressStep() override;
   int ProgressPosition() const override;
   void SetProgressPosition(int position) override;
   void ShowPlainMessage(const std::string& text) override;
-  void ShowLangMessage(int section, const std::string& key) override;
+  void ShowLangMessage(LangSection section, const std::string& key) override;
   void ShowError(const std::string& text) override;
 
   void Repaint(int window, const Rect& rect) override;

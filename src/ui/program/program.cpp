@@ -435,10 +435,10 @@ void Program::ConnectBoard() {
       // The window clicked is the active one from now on, before the window system says so;
       // a press during a drag belongs to the drag, wherever its pieces are.
       if (!game_.Pointer.Dragging()) {
-        if (window >= kBoardWindowCount) {
-          pockets_->Activate(window - kBoardWindowCount);
+        if (IsPocketWindow(window)) {
+          pockets_->Activate(PocketOf(window));
         } else {
-          pockets_->SetActive(-1);
+          pockets_->SetActive(kNoWindow);
         }
       }
       ButtonDown(game_, *host_, window, button, shift, x, y);
@@ -453,8 +453,7 @@ void Program::ConnectBoard() {
     };
     image.OnMove = [this, &image](int window, int x, int y) {
       HideHoverMarks();
-      const bool outside =
-          window >= kBoardWindowCount && pockets_->OutsideView(window - kBoardWindowCount, x, y);
+      const bool outside = IsPocketWindow(window) && pockets_->OutsideView(PocketOf(window), x, y);
       PointerMove(game_, *host_, window, x, y, image.BoardSize(), outside);
     };
     image.OnWheel = [this](int window, bool up, QPoint global) {
@@ -485,7 +484,7 @@ void Program::ConnectPockets() {
     ChooseColour([this, w](ColorValue c) { SetWindowColor(game_, *host_, w, c); });
   };
   main_->OnActivated = [this] {
-    if (!game_.Pointer.Dragging()) pockets_->SetActive(-1);
+    if (!game_.Pointer.Dragging()) pockets_->SetActive(kNoWindow);
     host_->RefreshGlass();
   };
 }
@@ -543,8 +542,8 @@ void Program::HideHoverMarks() {
 }
 
 void Program::ActivateThumbnail() {
-  pockets_->Ranks().MoveToFront(kThumbnailTag);
-  if (!game_.Pointer.Dragging()) pockets_->SetActive(kThumbnailTag);
+  pockets_->Ranks().MoveToFront(kThumbnailWindow);
+  if (!game_.Pointer.Dragging()) pockets_->SetActive(kThumbnailWindow);
   thumb_->RenderThumbnailBuffer();
   thumb_->SetActiveLook(true);
   if (thumb_->isVisible() && !thumb_->isActiveWindow()) thumb_->activateWindow();
@@ -685,13 +684,13 @@ void Program::OptionsCommand() {
   BusyScope busy(game_.Flags);
   PlayControls& controls = game_.Options.Controls;
   OptionChoices preset;
-  preset.AutoSave = settings_.AutoSaveEnabled;
+  preset.AutoSaveEnabled = settings_.AutoSaveEnabled;
   preset.AutoSaveMinutes = settings_.AutoSaveMinutes;
   preset.Sound = game_.Options.Sound;
   preset.Emboss = game_.Options.Emboss;
   preset.WoodColor = game_.Options.WoodColor;
-  preset.ShowJoins = game_.Options.ShowConj;
-  preset.Language = settings_.Lang;
+  preset.ShowConj = game_.Options.ShowConj;
+  preset.Lang = settings_.Lang;
   optionsWindow_->Preset(preset);
   optionsWindow_->SetPlayControls(controls, true);
   if (optionsWindow_->exec() != QDialog::Accepted) return;
@@ -699,9 +698,9 @@ void Program::OptionsCommand() {
 
   ClearSelectionIfAny();
   settings_.AutoSaveMinutes = c.AutoSaveMinutes;
-  settings_.AutoSaveEnabled = c.AutoSave;
+  settings_.AutoSaveEnabled = c.AutoSaveEnabled;
   game_.Options.Sound = c.Sound;
-  game_.Options.ShowConj = c.ShowJoins;
+  game_.Options.ShowConj = c.ShowConj;
   bool redraw = false;
   if (c.SingleMainWindow != (controls.SingleMainWindow != 0)) {
     controls.SingleMainWindow = c.SingleMainWindow ? 1 : 0;
@@ -717,13 +716,13 @@ void Program::OptionsCommand() {
   main_->SetGameCommands(game_.Flags.JigLoaded, controls.SingleMainWindow != 0);
   main_->EnableCommand("MI_Options", true);
   controls.ClickToDrag = c.ClickToDrag ? 1 : 0;
-  if (c.RotCW >= 0) controls.RotCW = kControlChoices[c.RotCW];
-  if (c.RotCCW >= 0) controls.RotCCW = kControlChoices[c.RotCCW];
-  if (c.MoveOW >= 0) controls.MoveOW = kControlChoices[c.MoveOW];
+  if (c.RotCWChoice >= 0) controls.RotCW = kControlChoices[c.RotCWChoice];
+  if (c.RotCCWChoice >= 0) controls.RotCCW = kControlChoices[c.RotCCWChoice];
+  if (c.MoveOWChoice >= 0) controls.MoveOW = kControlChoices[c.MoveOWChoice];
   quickHelp_->ShowControls(controls);
   if (c.Emboss != game_.Options.Emboss) {
     const bool rotate = game_.Model.State.Rotate != 0;
-    host_->ProgressStart(static_cast<int>(LangSection::kMainForm), "Prog_ChangeEmboss",
+    host_->ProgressStart(LangSection::kMainForm, "Prog_ChangeEmboss",
                          EmbossChangeSteps(c.Emboss, rotate));
     ChangeEmboss(game_, c.Emboss, [this] { host_->ProgressStep(); });
     host_->ProgressDone();
@@ -733,10 +732,10 @@ void Program::OptionsCommand() {
     game_.Options.WoodColor = c.WoodColor;
     redraw = true;
   }
-  LoadLanguageNamed(c.Language);
-  const std::string help = LangHelpPath(names_.LanguageDir, c.Language);
+  LoadLanguageNamed(c.Lang);
+  const std::string help = LangHelpPath(names_.LanguageDir, c.Lang);
   names_.HelpFile = FileExists(help) ? help : LangHelpPath(names_.LanguageDir, "english");
-  settings_.Lang = c.Language;
+  settings_.Lang = c.Lang;
   if (redraw && game_.Flags.JigLoaded) {
     RedrawAllWindows(game_, *host_);
     host_->RefreshGlass();

@@ -171,12 +171,13 @@ void Program::StepHistory(bool forward) {
   }
   BusyScope busy(game_.Flags);
   std::array<int32_t, kPocketCount> before{};
-  for (int k = 0; k < kPocketCount; ++k) before[k] = GroupsInWindow(game_.Model, k + 2);
+  for (int k = 0; k < kPocketCount; ++k) before[k] = GroupsInWindow(game_.Model, PocketWindow(k));
   if (StepPlayHistory(game_, *host_, history_, forward)) {
     // Pieces put back into a closed pocket open it, as when they were put there; a pocket the
     // step did not fill stays as the user left it.
     for (int k = 0; k < kPocketCount; ++k) {
-      if (!pockets_->Pocket(k).isVisible() && GroupsInWindow(game_.Model, k + 2) > before[k]) {
+      if (!pockets_->Pocket(k).isVisible() &&
+          GroupsInWindow(game_.Model, PocketWindow(k)) > before[k]) {
         pockets_->Toggle(k);
       }
     }
@@ -191,13 +192,13 @@ void Program::SortEdgePieces(int pocket, bool selectOnly) {
   // Selecting takes the board shown; moving takes both boards.
   const int shown = main_->ShownBoard();
   const std::vector<int32_t> list = LooseEdgePieces(
-      m, game_.View, [&](int w) { return selectOnly ? w == shown : w < kBoardWindowCount; });
+      m, game_.View, [&](int w) { return selectOnly ? w == shown : IsBoardWindow(w); });
   if (list.empty()) {
-    host_->ShowLangMessage(static_cast<int>(LangSection::kMainForm), "MS_NoEdgePieces");
+    host_->ShowLangMessage(LangSection::kMainForm, "MS_NoEdgePieces");
     return;
   }
   if (selectOnly) {
-    pockets_->SetActive(-1);
+    pockets_->SetActive(kNoWindow);
     game_.Pointer.CurrentWindow = shown;
     SelectPieces(game_, *host_, list);
     return;
@@ -207,7 +208,7 @@ void Program::SortEdgePieces(int pocket, bool selectOnly) {
     // An empty pocket, or the one holding fewest groups.
     int32_t fewest = INT32_MAX;
     for (int k = 0; k < kPocketCount; ++k) {
-      const int32_t groups = GroupsInWindow(m, k + 2);
+      const int32_t groups = GroupsInWindow(m, PocketWindow(k));
       if (groups < fewest) {
         fewest = groups;
         pocket = k;
@@ -216,7 +217,7 @@ void Program::SortEdgePieces(int pocket, bool selectOnly) {
   }
   TF_Pocket& target = pockets_->Pocket(pocket);
   if (!target.isVisible()) pockets_->Toggle(pocket);
-  const int w = pocket + kBoardWindowCount;
+  const int w = PocketWindow(pocket);
   if (game_.View.WindowBuffer[w].Width == 0) return;  // no memory for its picture
   // The rows fit what the pocket shows beside a scroll bar, which a long column brings.
   const int bar = target.ScrollBox().style()->pixelMetric(QStyle::PM_ScrollBarExtent);
@@ -236,9 +237,9 @@ void Program::ShowHint(int32_t piece) {
   thumb_->FlashPlace(spot.InPicture);
   HideHintOutline();
   if (spot.Window < 0) return;
-  const bool shown = spot.Window < kBoardWindowCount
+  const bool shown = IsBoardWindow(spot.Window)
                          ? spot.Window == main_->ShownBoard()
-                         : pockets_->Pocket(spot.Window - kBoardWindowCount).isVisible();
+                         : pockets_->Pocket(PocketOf(spot.Window)).isVisible();
   if (!shown) return;
   const PieceOutline outline = OutlineOf(game_.Model, game_.View, piece, spot.Rotation);
   if (outline.W == 0) return;
@@ -247,9 +248,9 @@ void Program::ShowHint(int32_t piece) {
   image.ShowOutline({b.X - 1, b.Y - 1, b.W + 2, b.H + 2}, OutlineImage(outline));
   // The spot scrolled into view.
   const QPoint centre = image.WidgetPoint({b.X + b.W / 2, b.Y + b.H / 2});
-  QScrollArea& scroll = spot.Window < kBoardWindowCount
+  QScrollArea& scroll = IsBoardWindow(spot.Window)
                             ? main_->ScrollBox()
-                            : pockets_->Pocket(spot.Window - kBoardWindowCount).ScrollBox();
+                            : pockets_->Pocket(PocketOf(spot.Window)).ScrollBox();
   scroll.ensureVisible(centre.x(), centre.y(), ToUnits(b.W), ToUnits(b.H));
   T_Outline->start(kOutlineMilliseconds);
 }

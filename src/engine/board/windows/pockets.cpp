@@ -7,13 +7,15 @@
 
 namespace orvik {
 
-PocketRanks::PocketRanks() : activation_{0, 1, 2, 3, kThumbnailTag} {
+PocketRanks::PocketRanks()
+    : activation_{PocketWindow(0), PocketWindow(1), PocketWindow(2), PocketWindow(3),
+                  kThumbnailWindow} {
   rank_.fill(-1);
   for (int k = 0; k < kPocketCount; ++k) order_[k] = k;
 }
 
 void PocketRanks::Activate(int pocket) {
-  MoveToFront(pocket);
+  MoveToFront(PocketWindow(pocket));
   const int old = rank_[pocket];
   // A first activation makes room at the top; a later one closes the gap it leaves.
   const int above = old < 0 ? 0 : old;
@@ -26,9 +28,9 @@ void PocketRanks::Activate(int pocket) {
                    [this](int a, int b) { return rank_[a] > rank_[b]; });
 }
 
-void PocketRanks::MoveToFront(int tag) {
-  std::erase(activation_, tag);
-  activation_.insert(activation_.begin(), tag);
+void PocketRanks::MoveToFront(int window) {
+  std::erase(activation_, window);
+  activation_.insert(activation_.begin(), window);
 }
 
 int32_t GroupsInWindow(const GameModel& model, int w) {

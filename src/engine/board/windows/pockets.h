@@ -21,18 +21,17 @@ inline constexpr int32_t kToolExtraW = 2 * kToolBorder;
 inline constexpr int32_t kToolExtraH = kToolCaption + kToolBorder;
 // The smallest scroll box a pocket can be resized to.
 inline constexpr int32_t kPocketMinView = 100;
-// The thumbnail window's tag in the activation list, after the four pockets.
-inline constexpr int kThumbnailTag = 4;
 
 // The stacking of the four pockets: the most recently activated has rank 3, one never
 // activated -1. Order() lists them by rank, highest first (the top pocket first); hit tests
-// walk it. The activation list holds the four pockets and the thumbnail, most recent first.
+// walk it. The activation list holds the windows of the four pockets and the thumbnail, most
+// recent first.
 class PocketRanks {
  public:
   PocketRanks();
   void Activate(int pocket);
-  // The thumbnail (or a pocket) went to the front of the activation list.
-  void MoveToFront(int tag);
+  // The thumbnail's window (or a pocket's) went to the front of the activation list.
+  void MoveToFront(int window);
   int Rank(int pocket) const { return rank_[pocket]; }
   const std::array<int, kPocketCount>& Order() const { return order_; }
   const std::vector<int>& ActivationList() const { return activation_; }
