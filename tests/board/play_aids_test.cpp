@@ -232,5 +232,28 @@ TEST(Hint, ThePieceDroppedOnItsSpotJoinsTheBuiltGroupInTheGroupsTurn) {
   }
 }
 
+TEST(EdgePieces, SortedPiecesGoToAnEmptyPocketElseTheOneWithFewestGroups) {
+  auto game = MakeGame({});
+  GameModel& m = game->Model;
+  ASSERT_GE(m.PieceCount(), 8);
+  // Pocket k holds the groups given for it: pieces 0, 1, ... in turn, each a group of its own.
+  const auto fill = [&](std::array<int, kPocketCount> groups) {
+    for (Piece& p : m.Pieces) p.Window = 0;
+    int32_t next = 0;
+    for (int k = 0; k < kPocketCount; ++k) {
+      for (int g = 0; g < groups[k]; ++g) m.Pieces[next++].Window = PocketWindow(k);
+    }
+    SortZOrder(m);
+  };
+  const std::pair<std::array<int, kPocketCount>, int> cases[] = {
+      {{0, 0, 0, 0}, 0}, {{2, 0, 1, 0}, 1}, {{2, 1, 3, 2}, 1}, {{1, 2, 1, 3}, 0}, {{3, 2, 2, 1}, 3},
+  };
+  for (const auto& [groups, pocket] : cases) {
+    fill(groups);
+    EXPECT_EQ(PocketForSortedPieces(m), pocket)
+        << groups[0] << " " << groups[1] << " " << groups[2] << " " << groups[3];
+  }
+}
+
 }  // namespace
 }  // namespace orvik

@@ -145,7 +145,7 @@ TEST(RotateAt, TheFramePieceAndItsGroupNeverTurn) {
   const int32_t frame = g.Model.FramePiece();
   int32_t x, y;
   ASSERT_TRUE(test::FacePoint(g, frame, x, y));
-  RotateAt(g, host, x, y, Turn::kClockwise);
+  RotateAt(g, host, 0, x, y, Turn::kClockwise);
   EXPECT_EQ(g.Model.Pieces[frame].Rotation, 0);
   g.Model.Pieces[0].Group = g.Model.Pieces[frame].Group;
   g.Model.Pieces[0].Rotation = 0;
@@ -154,7 +154,7 @@ TEST(RotateAt, TheFramePieceAndItsGroupNeverTurn) {
   SortZOrder(g.Model);
   RedrawWindow(g, host, 0);
   ASSERT_TRUE(test::FacePoint(g, 0, x, y));
-  RotateAt(g, host, x, y, Turn::kCounterClockwise);
+  RotateAt(g, host, 0, x, y, Turn::kCounterClockwise);
   EXPECT_EQ(g.Model.Pieces[0].Rotation, 0);
 }
 
@@ -168,12 +168,12 @@ TEST(RotateAt, TurningTheWholePictureUprightInADragCompletesItOnTheDrop) {
   RedrawWindow(g, host, 0);
   int32_t x, y;
   ASSERT_TRUE(test::FacePoint(g, 0, x, y));
-  RotateAt(g, host, x, y, Turn::kCounterClockwise);
+  RotateAt(g, host, 0, x, y, Turn::kCounterClockwise);
   ASSERT_EQ(host.Solved, 0);
   ASSERT_TRUE(test::FacePoint(g, 0, x, y));
   ButtonDown(g, host, 0, kLeftButton, 0, x, y);
   ASSERT_EQ(g.Pointer.Mode, PointerMode::kDraggingGroup);
-  RotateAt(g, host, x, y, Turn::kClockwise);
+  RotateAt(g, host, 0, x, y, Turn::kClockwise);
   EXPECT_EQ(g.Model.Pieces[0].Rotation, 0);
   EXPECT_EQ(host.Solved, 0) << "still in the hand";
   PointerMove(g, host, 0, x + 15, y + 10, {g.View.BoardW, g.View.BoardH});

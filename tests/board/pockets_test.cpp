@@ -286,8 +286,7 @@ TEST(MoveDraggedInto, ASelectionCrossesWholeAndTurningKeepsItUnderThePointer) {
   auto game = GameWithPocket();
   Game& g = *game;
   RecordingHost host;
-  g.Pointer.CurrentWindow = 0;
-  SelectAll(g, host);
+  SelectAll(g, host, 0);
   int32_t x, y;
   ASSERT_TRUE(FacePoint(g, 0, x, y));
   ButtonDown(g, host, 0, kLeftButton, 0, x, y);
@@ -308,7 +307,7 @@ TEST(MoveDraggedInto, ASelectionCrossesWholeAndTurningKeepsItUnderThePointer) {
   ASSERT_TRUE(FacePoint(r, 2, x, y));
   ButtonDown(r, host, 0, kLeftButton, 0, x, y);
   MoveDraggedInto(r, host, 3, x, y, {-100, -100});
-  RotateAt(r, host, x - 100, y - 100, Turn::kClockwise);
+  RotateAt(r, host, 3, x - 100, y - 100, Turn::kClockwise);
   const Point turned{r.Model.Pieces[2].X, r.Model.Pieces[2].Y};
   PointerMove(r, host, 0, x + 7, y + 3, {640, 480});
   EXPECT_EQ((Point{r.Model.Pieces[2].X, r.Model.Pieces[2].Y}), (Point{turned.X + 7, turned.Y + 3}));

@@ -126,7 +126,7 @@ TEST(SelectAll, SelectsTheWindowAndDragsAsOne) {
   RecordingHost host;
   g.Model.Pieces[0].Window = 1;
   RedrawAllWindows(g, host);
-  SelectAll(g, host);
+  SelectAll(g, host, 0);
   EXPECT_TRUE(g.Model.SelectionExists);
   EXPECT_FALSE(g.Model.Pieces[0].Selected) << "only the current window";
   for (int32_t i = 1; i < g.Model.PieceCount(); ++i) EXPECT_TRUE(g.Model.Pieces[i].Selected);
@@ -148,6 +148,27 @@ TEST(SelectAll, SelectsTheWindowAndDragsAsOne) {
   for (const Piece& p : g.Model.Pieces) {
     EXPECT_EQ(p.Window, 1);
     EXPECT_FALSE(p.Selected);
+  }
+  EXPECT_EQ(test::DiffFromRedraw(g, 0), 0);
+  EXPECT_EQ(test::DiffFromRedraw(g, 1), 0);
+}
+
+TEST(SelectAll, TheWindowGivenIsTheOneSelectedAndActedOn) {
+  auto game = MakeGame({});
+  Game& g = *game;
+  RecordingHost host;
+  g.Model.Pieces[0].Window = 1;
+  g.Model.Pieces[1].Window = 1;
+  RedrawAllWindows(g, host);
+  g.Pointer.CurrentWindow = 0;
+  SelectAll(g, host, 1);
+  EXPECT_EQ(g.Pointer.CurrentWindow, 1);
+  for (int32_t i = 0; i < g.Model.PieceCount(); ++i) EXPECT_EQ(g.Model.Pieces[i].Selected, i < 2);
+  // Selecting a list in the other board clears this selection first and moves there too.
+  SelectPieces(g, host, 0, {2, 3, 0});
+  EXPECT_EQ(g.Pointer.CurrentWindow, 0);
+  for (int32_t i = 0; i < g.Model.PieceCount(); ++i) {
+    EXPECT_EQ(g.Model.Pieces[i].Selected, i == 2 || i == 3) << "piece " << i;
   }
   EXPECT_EQ(test::DiffFromRedraw(g, 0), 0);
   EXPECT_EQ(test::DiffFromRedraw(g, 1), 0);

@@ -242,5 +242,40 @@ TEST(Undo, TheOldestStepsGoFirstAndAChangeOfSizeStartsAfresh) {
   EXPECT_FALSE(history.CanRedo());
 }
 
+TEST(Undo, AStepEndsWithAButtonTheWheelAKeyLetGoOrTheGameMenuAndNeverInTheHand) {
+  const std::pair<PlayInput, bool> inputs[] = {
+      {PlayInput::kPointerMove, false},  {PlayInput::kButtonPress, true},
+      {PlayInput::kButtonRelease, true}, {PlayInput::kWheel, true},
+      {PlayInput::kKeyPress, false},     {PlayInput::kKeyRelease, true},
+      {PlayInput::kMenuOpened, true},
+  };
+  for (const auto& [input, ends] : inputs) {
+    EXPECT_EQ(EndsPlayStep(input), ends) << static_cast<int>(input);
+  }
+
+  auto game = MakeGame({});
+  Game& g = *game;
+  RecordingHost host;
+  PlayHistory history;
+  history.Reset(g.Model);
+  int32_t x, y;
+  ASSERT_TRUE(test::FacePoint(g, 3, x, y));
+  EXPECT_TRUE(PlaySettled(g));
+  ButtonDown(g, host, 0, kLeftButton, 0, x, y);
+  PointerMove(g, host, 0, x + 40, y + 30, {g.View.BoardW, g.View.BoardH});
+  EXPECT_FALSE(PlaySettled(g)) << "the piece is still in the hand";
+  ButtonUp(g, host, 0, kLeftButton, 0, x + 40, y + 30);
+  {
+    BusyScope busy(g.Flags);
+    EXPECT_FALSE(PlaySettled(g)) << "a command is still running";
+  }
+  g.Flags.JigLoaded = false;
+  EXPECT_FALSE(PlaySettled(g));
+  g.Flags.JigLoaded = true;
+  ASSERT_TRUE(PlaySettled(g));
+  EXPECT_TRUE(history.Record(g.Model)) << "the whole drag is one step";
+  EXPECT_EQ(history.Steps(), 1u);
+}
+
 }  // namespace
 }  // namespace orvik

@@ -33,9 +33,9 @@ using test::WhenModal;
 struct AidsGame {
   explicit AidsGame(const std::string& name) {
     pieces = folder.WriteSavedGame(name);
-    s.P->Clock = [this] { return now; };
+    s.P->State().Clock = [this] { return now; };
     s.Start();
-    s.P->OpenFile(folder.Jigsaws() + name + ".sv1", true);
+    s.P->Session().OpenFile(folder.Jigsaws() + name + ".sv1", true);
   }
   Game& G() { return s.P->GameInPlay(); }
   TF_Main& Main() { return s.P->Main(); }
@@ -50,8 +50,8 @@ struct AidsGame {
     QTest::mouseRelease(&board, Qt::LeftButton, {}, at + by);
     QApplication::processEvents();
   }
-  void Trigger(const char* action) {
-    Main().Action(action)->trigger();
+  void Trigger(Command command) {
+    Main().Action(command)->trigger();
     QApplication::processEvents();
   }
   double now = 5000;
@@ -63,14 +63,14 @@ struct AidsGame {
 TEST(Aids, UndoAndRedoFollowTheMovesInAnyWindowAndAStartClearsThem) {
   AidsGame t("Undo");
   Game& g = t.G();
-  EXPECT_FALSE(t.Main().Action("MI_GameUndo")->isEnabled()) << "nothing to undo after opening";
+  EXPECT_FALSE(t.Main().Action(Command::kGameUndo)->isEnabled()) << "nothing to undo after opening";
   const std::vector<PiecePlace> opened = PlacesOf(g.Model);
   t.Drag(2, {40, 25});
   const std::vector<PiecePlace> moved = PlacesOf(g.Model);
   ASSERT_NE(moved, opened);
-  EXPECT_TRUE(t.Main().Action("MI_GameUndo")->isEnabled());
+  EXPECT_TRUE(t.Main().Action(Command::kGameUndo)->isEnabled());
   // The moved piece into a pocket, then the pocket closed.
-  t.Trigger("MI_GameSortEdges");
+  t.Trigger(Command::kGameSortEdges);
   const int pocketWindow = kBoardWindowCount;  // the first empty pocket
   TF_Pocket& pocket = t.s.P->Pockets().Pocket(0);
   ASSERT_TRUE(pocket.isVisible());
@@ -80,11 +80,11 @@ TEST(Aids, UndoAndRedoFollowTheMovesInAnyWindowAndAStartClearsThem) {
   QApplication::processEvents();
   ASSERT_FALSE(pocket.isVisible());
 
-  t.Trigger("MI_GameUndo");
+  t.Trigger(Command::kGameUndo);
   EXPECT_EQ(PlacesOf(g.Model), moved);
-  t.Trigger("MI_GameUndo");
+  t.Trigger(Command::kGameUndo);
   EXPECT_EQ(PlacesOf(g.Model), opened);
-  EXPECT_FALSE(t.Main().Action("MI_GameUndo")->isEnabled());
+  EXPECT_FALSE(t.Main().Action(Command::kGameUndo)->isEnabled());
   // Ctrl+Shift+Z twice: the sorted pieces come back into their pocket, which opens again.
   QApplication::setActiveWindow(&t.Main());
   for (int k = 0; k < 2; ++k) {
@@ -93,7 +93,7 @@ TEST(Aids, UndoAndRedoFollowTheMovesInAnyWindowAndAStartClearsThem) {
   }
   EXPECT_EQ(PlacesOf(g.Model), sorted);
   EXPECT_TRUE(pocket.isVisible()) << "pieces redone into a closed pocket open it";
-  EXPECT_FALSE(t.Main().Action("MI_GameRedo")->isEnabled());
+  EXPECT_FALSE(t.Main().Action(Command::kGameRedo)->isEnabled());
   // Ctrl+Z works from the pocket too.
   QApplication::setActiveWindow(&pocket);
   QTest::keyClick(&pocket, Qt::Key_Z, Qt::ControlModifier);
@@ -101,15 +101,15 @@ TEST(Aids, UndoAndRedoFollowTheMovesInAnyWindowAndAStartClearsThem) {
   EXPECT_EQ(PlacesOf(g.Model), moved);
   // Opening a game starts a new history (the changes not saved).
   MessageAnswers answers({MsgResult::kNo});
-  t.s.P->OpenFile(t.folder.Jigsaws() + "Undo.sv1", true);
+  t.s.P->Session().OpenFile(t.folder.Jigsaws() + "Undo.sv1", true);
   QApplication::processEvents();
-  EXPECT_FALSE(t.Main().Action("MI_GameUndo")->isEnabled());
-  EXPECT_FALSE(t.Main().Action("MI_GameRedo")->isEnabled());
+  EXPECT_FALSE(t.Main().Action(Command::kGameUndo)->isEnabled());
+  EXPECT_FALSE(t.Main().Action(Command::kGameRedo)->isEnabled());
 }
 
 TEST(Aids, AnUndoOnTheBoardLeavesAPocketClosedThatItDidNotFill) {
   AidsGame t("Closed");
-  t.Trigger("MI_GameSortEdges");
+  t.Trigger(Command::kGameSortEdges);
   TF_Pocket& pocket = t.s.P->Pockets().Pocket(0);
   ASSERT_TRUE(pocket.isVisible());
   pocket.close();
@@ -120,7 +120,7 @@ TEST(Aids, AnUndoOnTheBoardLeavesAPocketClosedThatItDidNotFill) {
   }
   ASSERT_GE(onBoard, 0);
   t.Drag(onBoard, {30, 20});
-  t.Trigger("MI_GameUndo");
+  t.Trigger(Command::kGameUndo);
   EXPECT_FALSE(pocket.isVisible());
 }
 
@@ -130,18 +130,18 @@ TEST(Aids, SortEdgePiecesFillsAPocketOrOnlySelectsAndSaysWhenNoneAreLeft) {
   const std::vector<int32_t> edges =
       LooseEdgePieces(g.Model, g.View, [](int w) { return w < kBoardWindowCount; });
   ASSERT_FALSE(edges.empty());
-  t.s.P->SortEdgePieces(-1, true);
+  t.s.P->Helps().SortEdgePieces(-1, true);
   for (int32_t i = 0; i < g.Model.PieceCount(); ++i) {
     const bool edge = std::find(edges.begin(), edges.end(), i) != edges.end();
     EXPECT_EQ(g.Model.Pieces[i].Selected != 0, edge) << i;
     EXPECT_LT(g.Model.Pieces[i].Window, kBoardWindowCount) << "selecting moves nothing";
   }
-  t.Trigger("MI_GameSortEdges");
+  t.Trigger(Command::kGameSortEdges);
   EXPECT_FALSE(g.Model.SelectionExists);
   for (int32_t i : edges) EXPECT_EQ(g.Model.Pieces[i].Window, kBoardWindowCount) << i;
   EXPECT_TRUE(t.s.P->Pockets().Pocket(0).isVisible());
   MessageAnswers answers;
-  t.Trigger("MI_GameSortEdges");
+  t.Trigger(Command::kGameSortEdges);
   ASSERT_EQ(answers.Texts.size(), 1u);
   EXPECT_EQ(answers.Texts[0], "No loose edge pieces are left.");
 }
@@ -161,7 +161,7 @@ TEST(Aids, TheHintFlashesInTheThumbnailAndOutlinesABuiltSpotForTwoSeconds) {
   const int32_t b = near[0], c = near[1];
   m.Pieces[b].Group = m.Pieces[0].Group;
   SortZOrder(m);
-  t.s.P->ShowHint(c);
+  t.s.P->Helps().ShowHint(c);
   EXPECT_TRUE(thumb.isVisible()) << "the thumbnail opens";
   EXPECT_TRUE(thumb.Flashing());
   BoardImage& board = t.Main().Board(0);
@@ -180,27 +180,28 @@ TEST(Aids, TheTimePlayedGoesOnInASavedGameAndShowsInTheImageInfo) {
   for (int k = 0; k < 20; ++k) {
     t.now += 60;
     t.Drag(1 + k % 3, {k % 2 ? 5 : -5, 3});
-    t.s.P->ClockTick();
+    t.s.P->Helps().ClockTick();
   }
   t.now += 1800;
-  t.s.P->ClockTick();
-  EXPECT_NEAR(t.s.P->PlayedSeconds(), 20 * 60 + 300, 2) << "idle time beyond 5 min not counted";
+  t.s.P->Helps().ClockTick();
+  EXPECT_NEAR(t.s.P->Helps().PlayedSeconds(), 20 * 60 + 300, 2)
+      << "idle time beyond 5 min not counted";
   MessageAnswers answers;
-  t.s.P->SaveCommand();
+  t.s.P->Session().SaveCommand();
   std::ifstream file(t.folder.Dir() + "/orvik-times.txt");
   std::stringstream text;
   text << file.rdbuf();
   EXPECT_NE(text.str().find("game\t1500\t"), std::string::npos) << text.str();
   // Opened again, the clock goes on from the saved time.
-  t.s.P->OpenFile(t.folder.Jigsaws() + "Clock.sv1", true);
-  EXPECT_NEAR(t.s.P->PlayedSeconds(), 1500, 1);
+  t.s.P->Session().OpenFile(t.folder.Jigsaws() + "Clock.sv1", true);
+  EXPECT_NEAR(t.s.P->Helps().PlayedSeconds(), 1500, 1);
   WhenModal([](QWidget* w) {
     auto* time = w->findChild<QLabel*>("L_PlayTime");
     ASSERT_NE(time, nullptr);
     EXPECT_EQ(time->text().toStdString(), "25 min");
     static_cast<QDialog*>(w)->accept();
   });
-  t.s.P->ShowImageInfo();
+  t.s.P->Commands().ShowImageInfo();
   EXPECT_EQ(g.Flags.JigLoaded, true);
 }
 

@@ -169,7 +169,7 @@ bool StartedProgram::OpenJigsaw(const std::string& name, int level) {
     Child<QPushButton>(browser, "B_Ok")->click();
   });
   const std::string before = P->Names().sJig;
-  P->OpenFile("", false);
+  P->Session().OpenFile("", false);
   return P->GameInPlay().Flags.JigLoaded && P->Names().sJig != before;
 }
 

@@ -10,7 +10,13 @@
 #include <vector>
 
 #include "platform/message_box.h"
+#include "program/app_host.h"
+#include "program/file_imports.h"
+#include "program/game_session.h"
+#include "program/play_helps.h"
 #include "program/program.h"
+#include "program/program_commands.h"
+#include "program/program_settings.h"
 
 namespace orvik::test {
 

@@ -100,7 +100,7 @@ TEST(EndToEnd, AJigsawChosenPlayedToTheEndSavedAndReopenedFromTheRecentList) {
     ASSERT_EQ(g.Model.State.TotalTileNum, 12);
     TF_Main& main = s.P->Main();
     BoardImage& board = main.Board(0);
-    s.P->AskSolvedImagePath = [&](const std::string&) { return solvedImage; };
+    s.P->Session().AskSolvedImagePath = [&](const std::string&) { return solvedImage; };
     bool finishOffered = false;
     WhenModal([&](QWidget* w) {
       finishOffered = true;

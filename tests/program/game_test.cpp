@@ -46,17 +46,17 @@ TEST(Game, AJigsawOpensThroughTheBrowserCutAndDealt) {
   EXPECT_EQ(s.P->Names().sJig, folder.Jigsaws() + "Noise.ast");
   EXPECT_EQ(s.P->Names().sJigName, "Noise");
   EXPECT_TRUE(s.P->Names().sSolve.empty());
-  EXPECT_EQ(s.P->RecentFiles().front(), folder.Jigsaws() + "Noise.ast");
+  EXPECT_EQ(s.P->Settings().RecentFiles().front(), folder.Jigsaws() + "Noise.ast");
   TF_Main& main = s.P->Main();
   EXPECT_TRUE(main.Board(0).isVisible());
   EXPECT_FALSE(main.Board(1).isVisible());
-  EXPECT_TRUE(main.Action("MI_FileSave")->isEnabled());
-  EXPECT_TRUE(main.Action("MI_GameWin2")->isEnabled());
-  EXPECT_FALSE(main.Action("MI_FileSaveImage")->isEnabled());
-  EXPECT_TRUE(main.Action("MI_GameThumb")->isEnabled());
+  EXPECT_TRUE(main.Action(Command::kFileSave)->isEnabled());
+  EXPECT_TRUE(main.Action(Command::kGameWin2)->isEnabled());
+  EXPECT_FALSE(main.Action(Command::kFileSaveImage)->isEnabled());
+  EXPECT_TRUE(main.Action(Command::kGameThumb)->isEnabled());
   EXPECT_TRUE(main.ToolBar().Entry(ToolId::kBoard1).Down);
   EXPECT_FALSE(g.Flags.ModifiedSinceSave);
-  EXPECT_TRUE(s.P->AutoSaveTimer().isActive());
+  EXPECT_TRUE(s.P->Session().AutoSaveTimer().isActive());
   // Every piece is on the board and the window shows them.
   for (const Piece& p : g.Model.Pieces) {
     EXPECT_EQ(p.Window, 0);
@@ -75,18 +75,18 @@ TEST(Game, ANewGameKeepsTheColoursOfThisRunASavedGameBringsItsOwn) {
   folder.WriteSavedGame("Grey");
   StartedProgram s(folder);
   s.Start();
-  s.P->OpenFile(folder.Jigsaws() + "Grey.sv1", true);
+  s.P->Session().OpenFile(folder.Jigsaws() + "Grey.sv1", true);
   Game& g = s.P->GameInPlay();
   const ColorValue green = RGB(20, 120, 40);
-  s.P->AskColour = [&](ColorValue) { return green; };
-  s.P->Main().Action("MI_GameBkg")->trigger();
+  s.P->Commands().AskColour = [&](ColorValue) { return green; };
+  s.P->Main().Action(Command::kGameBkg)->trigger();
   ASSERT_EQ(g.View.WindowColor[0], green);
   MessageAnswers answers({MsgResult::kNo});
   ASSERT_TRUE(s.OpenJigsaw("Noise"));
   EXPECT_EQ(g.View.WindowColor[0], green);
   EXPECT_EQ(g.View.WindowColor[1], green);
   EXPECT_EQ(GetPixel(g.View.WindowBuffer[0], 0, 0), green) << "the board drawn in it";
-  s.P->OpenFile(folder.Jigsaws() + "Grey.sv1", true);
+  s.P->Session().OpenFile(folder.Jigsaws() + "Grey.sv1", true);
   EXPECT_EQ(g.View.WindowColor[0], RGB(40, 60, 80)) << "the colour saved with the game";
 }
 
@@ -96,7 +96,7 @@ TEST(Game, AnUnreadableFileOrAGameTooLargeLeavesTheGameInPlay) {
   folder.WriteJigsaw("Broken");
   StartedProgram s(folder);
   s.Start();
-  s.P->OpenFile(folder.Jigsaws() + "Good.sv1", true);
+  s.P->Session().OpenFile(folder.Jigsaws() + "Good.sv1", true);
   ASSERT_TRUE(s.P->GameInPlay().Flags.JigLoaded);
   const std::vector<Piece> before = s.P->GameInPlay().Model.Pieces;
   // The picture block cut off: the header and preview still read, the picture does not.
@@ -128,7 +128,7 @@ TEST(Game, PlayingThroughTheWindowMovesPiecesAndMarksTheGame) {
   folder.WriteSavedGame("Play");
   StartedProgram s(folder);
   s.Start();
-  s.P->OpenFile(folder.Jigsaws() + "Play.sv1", true);
+  s.P->Session().OpenFile(folder.Jigsaws() + "Play.sv1", true);
   Game& g = s.P->GameInPlay();
   BoardImage& board = s.P->Main().Board(0);
   const QPoint at = FacePoint(g, 2);
@@ -149,12 +149,12 @@ TEST(Game, PlayingThroughTheWindowMovesPiecesAndMarksTheGame) {
   QTest::mouseMove(&board, empty);
   QTest::mouseRelease(&board, Qt::LeftButton, {}, empty);
   EXPECT_TRUE(g.Model.SelectionExists);
-  EXPECT_TRUE(s.P->Main().Action("MI_GameArrange")->isEnabled());
+  EXPECT_TRUE(s.P->Main().Action(Command::kGameArrange)->isEnabled());
   // Space shows the other board; the menu and the toolbar follow.
   QTest::keyClick(&s.P->Main(), Qt::Key_Space);
   EXPECT_FALSE(g.Model.SelectionExists);
   EXPECT_TRUE(s.P->Main().Board(1).isVisible());
-  EXPECT_TRUE(s.P->Main().Action("MI_GameWin2")->isChecked());
+  EXPECT_TRUE(s.P->Main().Action(Command::kGameWin2)->isChecked());
   EXPECT_TRUE(s.P->Main().ToolBar().Entry(ToolId::kBoard2).Down);
 }
 
@@ -163,7 +163,7 @@ TEST(Game, PickedUpByAClickThePiecesFollowThePointerUntilTheNextClick) {
   folder.WriteSavedGame("Carry");
   StartedProgram s(folder);
   s.Start();
-  s.P->OpenFile(folder.Jigsaws() + "Carry.sv1", true);
+  s.P->Session().OpenFile(folder.Jigsaws() + "Carry.sv1", true);
   Game& g = s.P->GameInPlay();
   g.Options.Controls.ClickToDrag = 1;
   BoardImage& board = s.P->Main().Board(0);
@@ -191,25 +191,25 @@ TEST(Game, SavingAndLoadingBringBackEveryPieceAndColour) {
   Game& g = s.P->GameInPlay();
   g.Model.Pieces[1].X += 33;
   g.Flags.ModifiedSinceSave = true;
-  s.P->AskColour = [](ColorValue) { return RGB(10, 120, 30); };
-  s.P->Main().Action("MI_GameBkg")->trigger();
+  s.P->Commands().AskColour = [](ColorValue) { return RGB(10, 120, 30); };
+  s.P->Main().Action(Command::kGameBkg)->trigger();
   EXPECT_EQ(g.View.WindowColor[1], RGB(10, 120, 30));
   // Save: the game has no saved-game file yet, so the browser asks for a name.
   WhenModal([](QWidget* w) {
     Child<QLineEdit>(w, "E_FileName")->setText("Mine");
     Child<QPushButton>(w, "B_Ok")->click();
   });
-  s.P->Main().Action("MI_FileSave")->trigger();
+  s.P->Main().Action(Command::kFileSave)->trigger();
   const std::string saved = folder.Jigsaws() + "Mine.sv1";
   ASSERT_TRUE(fs::exists(saved));
   EXPECT_EQ(s.P->Names().sSolve, saved);
   EXPECT_FALSE(g.Flags.ModifiedSinceSave);
-  EXPECT_EQ(s.P->RecentFiles().front(), saved);
+  EXPECT_EQ(s.P->Settings().RecentFiles().front(), saved);
   EXPECT_TRUE(fs::exists(folder.Jigsaws() + "autosaved.sv1")) << "the automatic save follows";
   const std::vector<Piece> pieces = g.Model.Pieces;
   // Reloaded from its file: the pieces and colours come back, the file names the game.
   MessageAnswers answers({MsgResult::kNo});
-  s.P->OpenFile(saved, true);
+  s.P->Session().OpenFile(saved, true);
   EXPECT_EQ(g.Model.Pieces.size(), pieces.size());
   for (size_t i = 0; i < pieces.size(); ++i) {
     EXPECT_EQ(g.Model.Pieces[i].Group, pieces[i].Group);
@@ -220,7 +220,7 @@ TEST(Game, SavingAndLoadingBringBackEveryPieceAndColour) {
   // A second save of the same game rewrites its play state only.
   g.Model.Pieces[0].Y += 5;
   const auto size = fs::file_size(saved);
-  s.P->SaveCommand();
+  s.P->Session().SaveCommand();
   EXPECT_EQ(fs::file_size(saved), size);
 }
 
@@ -230,28 +230,28 @@ TEST(Game, TheAutomaticSaveWaitsForAChangeAndItsInterval) {
   StartedProgram s(folder);
   s.Start();
   double now = 1000;
-  s.P->Clock = [&] { return now; };
-  s.P->OpenFile(folder.Jigsaws() + "Auto.sv1", true);
+  s.P->State().Clock = [&] { return now; };
+  s.P->Session().OpenFile(folder.Jigsaws() + "Auto.sv1", true);
   const std::string autoFile = folder.Jigsaws() + "autosaved.sv1";
   ProgramFlags& flags = s.P->GameInPlay().Flags;
   now += 3600;
-  s.P->AutoSaveTick();
+  s.P->Session().AutoSaveTick();
   EXPECT_FALSE(fs::exists(autoFile)) << "nothing changed";
   MarkModified(flags);
-  s.P->AutoSaveTick();
+  s.P->Session().AutoSaveTick();
   EXPECT_TRUE(fs::exists(autoFile)) << "a change, and ten minutes went by since the start";
   EXPECT_FALSE(flags.ModifiedSinceAutoSave);
   fs::remove(autoFile);
   MarkModified(flags);
   now += 599;
-  s.P->AutoSaveTick();
+  s.P->Session().AutoSaveTick();
   EXPECT_FALSE(fs::exists(autoFile)) << "ten minutes have not passed since the last save";
   now += 1;
   flags.BusyFlag = true;
-  s.P->AutoSaveTick();
+  s.P->Session().AutoSaveTick();
   EXPECT_FALSE(fs::exists(autoFile)) << "not in the middle of something";
   flags.BusyFlag = false;
-  s.P->AutoSaveTick();
+  s.P->Session().AutoSaveTick();
   EXPECT_TRUE(fs::exists(autoFile));
   EXPECT_TRUE(s.P->GameInPlay().Flags.ModifiedSinceSave) << "an automatic save is no save";
 }
@@ -261,7 +261,7 @@ TEST(Game, SolvingThePuzzleSoundsOffersTheDialogAndSavesTheImage) {
   folder.WriteSavedGame("Last");
   StartedProgram s(folder);
   s.Start();
-  s.P->OpenFile(folder.Jigsaws() + "Last.sv1", true);
+  s.P->Session().OpenFile(folder.Jigsaws() + "Last.sv1", true);
   Game& g = s.P->GameInPlay();
   // Everything in place and joined but piece 0, which lies a few pixels off.
   const int32_t ox = 40, oy = 30;
@@ -284,7 +284,7 @@ TEST(Game, SolvingThePuzzleSoundsOffersTheDialogAndSavesTheImage) {
   });
   const std::string image = folder.Dir() + "/pictures/solved.bmp";
   std::string suggested;
-  s.P->AskSolvedImagePath = [&](const std::string& name) {
+  s.P->Session().AskSolvedImagePath = [&](const std::string& name) {
     suggested = name;
     return image;
   };
@@ -306,7 +306,7 @@ TEST(Game, SolvingThePuzzleSoundsOffersTheDialogAndSavesTheImage) {
   EXPECT_EQ(best[0], timeLines[0]);
   EXPECT_TRUE(g.Flags.Solved);
   EXPECT_EQ(s.P->Sounds().LastStarted(), "win.wav");
-  EXPECT_TRUE(s.P->Main().Action("MI_FileSaveImage")->isEnabled());
+  EXPECT_TRUE(s.P->Main().Action(Command::kFileSaveImage)->isEnabled());
   EXPECT_EQ(suggested, folder.Dir() + "/pictures/noise.bmp");
   auto bytes = ReadFileBytes(image);
   ASSERT_TRUE(bytes.ok());
@@ -341,10 +341,10 @@ TEST(Game, TheImageInfoCountsTheGroupsStillApart) {
   const int32_t pieces = folder.WriteSavedGame("Info");
   StartedProgram s(folder);
   s.Start();
-  s.P->OpenFile(folder.Jigsaws() + "Info.sv1", true);
+  s.P->Session().OpenFile(folder.Jigsaws() + "Info.sv1", true);
   TF_Info& info = s.P->Info();
   WhenModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
-  s.P->ShowImageInfo();
+  s.P->Commands().ShowImageInfo();
   EXPECT_EQ(Child<QLabel>(&info, "L_PieceNum")->text().toInt(), pieces);
   EXPECT_EQ(Child<QLabel>(&info, "L_UnsolvedPieceNum")->text().toInt(), pieces - 1);
   EXPECT_EQ(Child<QLabel>(&info, "L_Jig")->text(), "Info.sv1");
@@ -368,7 +368,7 @@ TEST(Game, FitToScreenFitsThePictureIntoWhatTheMainWindowShows) {
     browser->ShowSelection();
     static_cast<QDialog*>(w)->reject();
   });
-  s.P->OpenFile("", false);
+  s.P->Session().OpenFile("", false);
   const Size visible = s.P->Main().VisibleArea();
   EXPECT_EQ(area, QSize(visible.W, visible.H)) << "the board area, not the whole screen";
   ASSERT_NE(shown, nullptr);

@@ -25,7 +25,7 @@ struct GlassGame {
   explicit GlassGame(const std::string& name) {
     folder.WriteSavedGame(name);
     s.Start();
-    s.P->OpenFile(folder.Jigsaws() + name + ".sv1", true);
+    s.P->Session().OpenFile(folder.Jigsaws() + name + ".sv1", true);
   }
   Game& G() { return s.P->GameInPlay(); }
   MagnifyingGlass& Glass() { return s.P->Glass(); }
@@ -42,7 +42,7 @@ TEST(Glass, ShownFromTheToolbarItShowsTheBoardEnlarged) {
   ASSERT_TRUE(t.Main().ToolBar().Entry(ToolId::kGlass).Enabled);
   t.Main().ToolBar().Entry(ToolId::kGlass).Action();
   ASSERT_TRUE(glass.isVisible());
-  EXPECT_TRUE(t.Main().Action("MI_GameGlass")->isChecked());
+  EXPECT_TRUE(t.Main().Action(Command::kGameGlass)->isChecked());
   EXPECT_TRUE(t.Main().ToolBar().Entry(ToolId::kGlass).Down);
   EXPECT_EQ(glass.LensState().W, 200);
   EXPECT_EQ(glass.LensState().Zoom, 2);
@@ -56,7 +56,7 @@ TEST(Glass, ShownFromTheToolbarItShowsTheBoardEnlarged) {
     const uint32_t expected = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
     EXPECT_EQ(glass.Picture().At(100 + d, 100), expected) << d;
   }
-  t.Main().Action("MI_GameGlass")->trigger();
+  t.Main().Action(Command::kGameGlass)->trigger();
   EXPECT_FALSE(glass.isVisible());
   EXPECT_FALSE(t.Main().ToolBar().Entry(ToolId::kGlass).Down);
 }
@@ -71,7 +71,7 @@ TEST(Glass, ALensPointActsOnThePointItShows) {
   Game& g = t.G();
   MagnifyingGlass& glass = t.Glass();
   TF_Glass& w = glass.Window();
-  t.Main().Action("MI_GameGlass")->trigger();
+  t.Main().Action(Command::kGameGlass)->trigger();
   BoardImage& board = t.Main().Board(0);
   // A piece well inside the board, so that the whole lens lies over the board.
   int32_t piece = -1;
@@ -117,7 +117,7 @@ TEST(Glass, ARubberBandDrawnThroughTheLensShowsOnTheBoardAndInTheLens) {
   Game& g = t.G();
   MagnifyingGlass& glass = t.Glass();
   TF_Glass& w = glass.Window();
-  t.Main().Action("MI_GameGlass")->trigger();
+  t.Main().Action(Command::kGameGlass)->trigger();
   BoardImage& board = t.Main().Board(0);
   // An empty stretch of board well inside it, and a piece that a band from there can take.
   const ImageBuffer& buf = g.View.WindowBuffer[0];
@@ -155,10 +155,10 @@ TEST(Glass, APocketsCaptionSeenThroughTheLensMovesThePocket) {
   Game& g = t.G();
   MagnifyingGlass& glass = t.Glass();
   TF_Glass& w = glass.Window();
-  t.Main().Action("MI_PocketsPocket1")->trigger();
+  t.Main().Action(Command::kPocketsPocket1)->trigger();
   TF_Pocket& pocket = t.s.P->Pockets().Pocket(0);
   pocket.PlacePocket({300, 200, 308, 226});
-  t.Main().Action("MI_GameGlass")->trigger();
+  t.Main().Action(Command::kGameGlass)->trigger();
   CentreLensOn(w, QPoint(360, 210));  // over the pocket's caption
   const std::vector<Piece> before = g.Model.Pieces;
   QWidget& image = w.LensImage();
@@ -189,7 +189,7 @@ TEST(Glass, APocketsCaptionSeenThroughTheLensMovesThePocket) {
 TEST(Glass, TheArmSwitchesTheZoomAndResizesTheLensInItsSteps) {
   GlassGame t("Arm");
   TF_Glass& w = t.Glass().Window();
-  t.Main().Action("MI_GameGlass")->trigger();
+  t.Main().Action(Command::kGameGlass)->trigger();
   QWidget& arm = w.Arm();
   QTest::mousePress(&arm, Qt::LeftButton, {}, QPoint(40, 15));  // the 3x button
   QTest::mouseRelease(&arm, Qt::LeftButton, {}, QPoint(40, 15));
@@ -219,7 +219,7 @@ TEST(Glass, TheArmSwitchesTheZoomAndResizesTheLensInItsSteps) {
   QTest::mousePress(&arm, Qt::LeftButton, {}, QPoint(120, 15));
   QTest::mouseRelease(&arm, Qt::LeftButton, {}, QPoint(120, 15));
   EXPECT_FALSE(w.isVisible());
-  EXPECT_FALSE(t.Main().Action("MI_GameGlass")->isChecked());
+  EXPECT_FALSE(t.Main().Action(Command::kGameGlass)->isChecked());
 }
 
 }  // namespace

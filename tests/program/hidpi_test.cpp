@@ -29,7 +29,7 @@ struct ScaledGame {
   explicit ScaledGame(const std::string& name) {
     folder.WriteSavedGame(name);
     s.Start();
-    s.P->OpenFile(folder.Jigsaws() + name + ".sv1", true);
+    s.P->Session().OpenFile(folder.Jigsaws() + name + ".sv1", true);
   }
   Game& G() { return s.P->GameInPlay(); }
   TF_Main& Main() { return s.P->Main(); }
@@ -107,7 +107,7 @@ TEST(HiDpi, PocketsTheThumbnailAndTheGlassCountScreenPixelsToo) {
   if (ScreenPixelRatio() < 2) GTEST_SKIP() << "run with QT_SCALE_FACTOR=2";
   ScaledGame t("Pixels");
   Game& g = t.G();
-  t.s.P->SortEdgePieces(0, false);
+  t.s.P->Helps().SortEdgePieces(0, false);
   TF_Pocket& pocket = t.s.P->Pockets().Pocket(0);
   ASSERT_TRUE(pocket.isVisible());
   const QWidget& view = *pocket.ScrollBox().viewport();
@@ -126,7 +126,7 @@ TEST(HiDpi, PocketsTheThumbnailAndTheGlassCountScreenPixelsToo) {
   EXPECT_EQ(DiffFromBuffer(inPocket, g.View.WindowBuffer[kBoardWindowCount], 0, 0), 0);
 
   TF_Small& thumb = t.s.P->Thumbnail();
-  t.Main().Action("MI_GameThumb")->trigger();
+  t.Main().Action(Command::kGameThumb)->trigger();
   ASSERT_TRUE(thumb.isVisible());
   EXPECT_EQ(thumb.PicturePixels().W, 2 * thumb.PictureSize().W);
   const Size px = thumb.PicturePixels();

@@ -89,7 +89,7 @@ TEST(Imports, AFileGivenAtTheStartOpensAsTheDesktopAsked) {
       EXPECT_NE(answers.Texts[0].find("Cannot find"), std::string::npos);
     }
     EXPECT_FALSE(s.P->GameInPlay().Flags.JigLoaded);
-    EXPECT_FALSE(s.P->Main().Action("MI_FileSave")->isEnabled());
+    EXPECT_FALSE(s.P->Main().Action(Command::kFileSave)->isEnabled());
   }
 }
 
@@ -123,8 +123,8 @@ TEST(Imports, APictureBecomesAJigsawOfTheNameChosen) {
   ASSERT_TRUE(WriteFileBytes(picture, EncodeBmp24(test::MakeNoise(3000, 1500, 3))));
   std::vector<std::string> offered;
   std::vector<std::optional<std::string>> names = {"bad?name", "  ", "Holiday"};
-  s.P->AskPicturePath = [&] { return picture; };
-  s.P->AskJigsawName = [&](const std::string& suggested) -> std::optional<std::string> {
+  s.P->Imports().AskPicturePath = [&] { return picture; };
+  s.P->Imports().AskJigsawName = [&](const std::string& suggested) -> std::optional<std::string> {
     offered.push_back(suggested);
     if (names.empty()) return std::nullopt;
     auto next = names.front();
@@ -133,7 +133,7 @@ TEST(Imports, APictureBecomesAJigsawOfTheNameChosen) {
   };
   MessageAnswers answers;
   BrowserSeen browser;
-  s.P->Main().Action("MI_FileNewFromPicture")->trigger();
+  s.P->Main().Action(Command::kFileNewFromPicture)->trigger();
   ASSERT_TRUE(WaitFor([&] { return browser.Shown; }));
   EXPECT_EQ(browser.Name, "Holiday.ast");
   ASSERT_EQ(offered.size(), 3u);
@@ -155,7 +155,7 @@ TEST(Imports, APictureBecomesAJigsawOfTheNameChosen) {
   names = {"holiday"};
   answers.Texts.clear();
   MessageAnswers decline({MsgResult::kCancel});
-  s.P->NewJigsawFromPicture(picture);
+  s.P->Imports().NewJigsawFromPicture(picture);
   ASSERT_EQ(decline.Texts.size(), 1u);
   EXPECT_EQ(fs::last_write_time(made), before);
 
@@ -164,7 +164,7 @@ TEST(Imports, APictureBecomesAJigsawOfTheNameChosen) {
   ASSERT_TRUE(WriteFileBytes(text, Bytes(500, 'x')));
   names = {"Notes"};
   MessageAnswers refused;
-  s.P->NewJigsawFromPicture(text);
+  s.P->Imports().NewJigsawFromPicture(text);
   ASSERT_EQ(refused.Texts.size(), 1u);
   EXPECT_NE(refused.Texts[0].find("notes.png"), std::string::npos);
   EXPECT_FALSE(fs::exists(folder.Jigsaws() + "Notes.ast"));
@@ -177,7 +177,7 @@ TEST(Imports, APictureDroppedOnTheWindowBecomesAJigsaw) {
   s.Start();
   const std::string picture = folder.Dir() + "/pictures/Drop.bmp";
   ASSERT_TRUE(WriteFileBytes(picture, EncodeBmp24(test::MakeNoise(200, 150, 4))));
-  s.P->AskJigsawName = [](const std::string& suggested) { return suggested; };
+  s.P->Imports().AskJigsawName = [](const std::string& suggested) { return suggested; };
   BrowserSeen browser;
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(QString::fromStdString(picture))});
@@ -215,7 +215,7 @@ TEST(Imports, TheDownloadCommandOffersTheFirstJigsawFetched) {
     window->close();
     browser = new BrowserSeen;
   });
-  s.P->Main().Action("MI_FileDownload")->trigger();
+  s.P->Main().Action(Command::kFileDownload)->trigger();
   ASSERT_TRUE(WaitFor([&] { return browser != nullptr && browser->Shown; }));
   EXPECT_EQ(answers.Texts, std::vector<std::string>{"The download is complete.\n"
                                                     "Do you want to open the first new jigsaw?"});

@@ -103,11 +103,11 @@ TEST(Options, TheCommandAppliesEveryChangeToTheGameInPlay) {
     EXPECT_FALSE(Part<QLabel>(w, "L_LangNoHelp")->isHidden());
     QTest::mouseClick(Part<QPushButton>(w, "B_Ok"), Qt::LeftButton);
   });
-  s.P->Main().Action("MI_Options")->trigger();
+  s.P->Main().Action(Command::kOptions)->trigger();
   for (const Piece& p : g.Model.Pieces) EXPECT_EQ(p.Window, 0);
   EXPECT_EQ(g.View.ShownBoard, 0);
-  EXPECT_FALSE(s.P->Main().Action("MI_GameWin2")->isEnabled());
-  EXPECT_EQ(s.P->Main().Action("MI_FileOpen")->text().toStdString().rfind("~", 0), 0u);
+  EXPECT_FALSE(s.P->Main().Action(Command::kGameWin2)->isEnabled());
+  EXPECT_EQ(s.P->Main().Action(Command::kFileOpen)->text().toStdString().rfind("~", 0), 0u);
   EXPECT_EQ(s.P->Names().HelpFile, folder.Dir() + "/language/english.qch");
   EXPECT_EQ(BytesOf(g.View.MaskBuffer[0]), maskBefore);  // nothing embossed anew
 
@@ -124,7 +124,7 @@ TEST(Options, TheCommandAppliesEveryChangeToTheGameInPlay) {
     Part<QRadioButton>(w, "RB_VisualEmboss1")->click();  // back to paper
     QTest::mouseClick(Part<QPushButton>(w, "B_Ok"), Qt::LeftButton);
   });
-  s.P->Main().Action("MI_Options")->trigger();
+  s.P->Main().Action(Command::kOptions)->trigger();
   EXPECT_EQ(g.Options.WoodColor, RGB(200, 40, 40));
   EXPECT_NE(g.Options.WoodColor, wood);
   EXPECT_EQ(BytesOf(g.View.MaskBuffer[0]), maskBefore);
@@ -134,7 +134,7 @@ TEST(Options, TheCommandAppliesEveryChangeToTheGameInPlay) {
     Part<QRadioButton>(w, "RB_VisualEmboss4")->click();
     QTest::mouseClick(Part<QPushButton>(w, "B_Ok"), Qt::LeftButton);
   });
-  s.P->Main().Action("MI_Options")->trigger();
+  s.P->Main().Action(Command::kOptions)->trigger();
   EXPECT_EQ(g.Options.Emboss, EmbossStyle::kWood);
   EXPECT_NE(BytesOf(g.View.MaskBuffer[0]), maskBefore);
   EXPECT_NE(BytesOf(g.View.WindowBuffer[0]), boardBefore);
@@ -157,14 +157,14 @@ TEST(Help, TopicsOpenInTheHelpViewerAndItsTextCanBeSearched) {
   TF_HelpViewer& viewer = s.P->HelpViewer();
   EXPECT_FALSE(viewer.isVisible());
   // F1 over the main window opens the contents.
-  s.P->Main().Action("MI_HelpCont")->trigger();
+  s.P->Main().Action(Command::kHelpCont)->trigger();
   ASSERT_TRUE(viewer.isVisible());
   EXPECT_TRUE(viewer.CurrentPage().toString().endsWith("/doc/cont-kesu.htm"));
   EXPECT_TRUE(viewer.PageText().contains("jigsaw", Qt::CaseInsensitive));
   // Every topic a window opens is a page of the help.
   for (const char* topic : {"open.htm", "save.htm", "sound.htm", "play-mode.htm", "effects.htm",
                             "language.htm", "options.htm", "download.htm"}) {
-    s.P->ShowHelpTopic(topic);
+    s.P->Commands().ShowHelpTopic(topic);
     EXPECT_TRUE(viewer.CurrentPage().toString().endsWith(topic));
     EXPECT_GT(viewer.PageText().size(), 200) << topic;
   }
@@ -190,15 +190,15 @@ TEST(Options, AnotherLanguageReachesTheToolkitsOwnTexts) {
     languages->setCurrentRow(1);
     QTest::mouseClick(Child<QPushButton>(w, "B_Ok"), Qt::LeftButton);
   });
-  s.P->Main().Action("MI_Options")->trigger();
-  EXPECT_EQ(s.P->Main().Action("MI_FileOpen")->text(), "&Puzzle öffnen...");
+  s.P->Main().Action(Command::kOptions)->trigger();
+  EXPECT_EQ(s.P->Main().Action(Command::kFileOpen)->text(), "&Puzzle öffnen...");
   // Message boxes and the colour dialog speak the language too.
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Ja");
   test::WhenModal([](QWidget* w) {
     Child<QListWidget>(w, "LV_LangList")->setCurrentRow(0);
     QTest::mouseClick(Child<QPushButton>(w, "B_Ok"), Qt::LeftButton);
   });
-  s.P->Main().Action("MI_Options")->trigger();
+  s.P->Main().Action(Command::kOptions)->trigger();
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Yes");
 }
 

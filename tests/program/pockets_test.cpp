@@ -26,7 +26,7 @@ struct PocketGame {
   explicit PocketGame(const std::string& name) {
     folder.WriteSavedGame(name);
     s.Start();
-    s.P->OpenFile(folder.Jigsaws() + name + ".sv1", true);
+    s.P->Session().OpenFile(folder.Jigsaws() + name + ".sv1", true);
   }
   Game& G() { return s.P->GameInPlay(); }
   PocketSet& Pockets() { return s.P->Pockets(); }
@@ -67,13 +67,13 @@ TEST(Pockets, OpenAtAQuarterOfTheBoardAndAnEmptyOneGivesItsPictureBackOnClosing)
   const QWidget& view = *t.Main().ScrollBox().viewport();
   EXPECT_EQ(p.geometry().right(), view.mapToGlobal(QPoint(view.width(), 0)).x() - 1);
   EXPECT_EQ(p.Caption(), "Pocket 1 (0)");
-  EXPECT_TRUE(t.Main().Action("MI_PocketsPocket1")->isChecked());
+  EXPECT_TRUE(t.Main().Action(Command::kPocketsPocket1)->isChecked());
   EXPECT_TRUE(t.Main().ToolBar().Entry(ToolId::kPocket1).Down);
   // The second one goes 40 pixels left of and lower than the first.
-  t.Main().Action("MI_PocketsPocket2")->trigger();
+  t.Main().Action(Command::kPocketsPocket2)->trigger();
   EXPECT_EQ(t.Pockets().Pocket(1).pos(), p.pos() + QPoint(-40, 40));
   // Tile: down the right quarter of the board the window shows, one under the other.
-  t.Main().Action("MI_PocketsTile")->trigger();
+  t.Main().Action(Command::kPocketsTile)->trigger();
   const QWidget& board = t.Main().Board(0);
   const QRect shown = QRect(board.mapToGlobal(QPoint(0, 0)), board.size()) &
                       QRect(view.mapToGlobal(QPoint(0, 0)), view.size());
@@ -84,19 +84,19 @@ TEST(Pockets, OpenAtAQuarterOfTheBoardAndAnEmptyOneGivesItsPictureBackOnClosing)
   EXPECT_EQ(t.Pockets().Ranks().Order()[0], 1) << "the last one placed is on top";
   // Resized, then closed while empty: the picture goes, and the next opening starts afresh.
   p.PlacePocket({p.x(), p.y(), 300, 300});
-  t.Main().Action("MI_PocketsPocket1")->trigger();
+  t.Main().Action(Command::kPocketsPocket1)->trigger();
   EXPECT_FALSE(p.isVisible());
   EXPECT_EQ(g.View.WindowBuffer[2].Width, 0);
-  EXPECT_FALSE(t.Main().Action("MI_PocketsPocket1")->isChecked());
+  EXPECT_FALSE(t.Main().Action(Command::kPocketsPocket1)->isChecked());
   EXPECT_FALSE(t.Main().ToolBar().Entry(ToolId::kPocket1).Down);
-  t.Main().Action("MI_PocketsPocket1")->trigger();
+  t.Main().Action(Command::kPocketsPocket1)->trigger();
   EXPECT_EQ(p.ScrollBox().size(), QSize(g.View.BoardW / 4, g.View.BoardH / 4));
 }
 
 TEST(Pockets, AGroupDraggedOverAPocketGoesInAndComesBackAndAClosedPocketKeepsIt) {
   PocketGame t("Drag");
   Game& g = t.G();
-  t.Main().Action("MI_PocketsPocket1")->trigger();
+  t.Main().Action(Command::kPocketsPocket1)->trigger();
   TF_Pocket& p = t.Pockets().Pocket(0);
   BoardImage& board = t.Main().Board(0);
   const QPoint at = FacePoint(g, 4);
@@ -123,14 +123,14 @@ TEST(Pockets, AGroupDraggedOverAPocketGoesInAndComesBackAndAClosedPocketKeepsIt)
   EXPECT_EQ(g.Model.Pieces[4].Window, 2);
   EXPECT_EQ(g.Pointer.Mode, PointerMode::kIdle);
   // Closed with a piece in it: kept, with its picture; the button still shows it full.
-  t.Main().Action("MI_PocketsPocket1")->trigger();
+  t.Main().Action(Command::kPocketsPocket1)->trigger();
   EXPECT_FALSE(p.isVisible());
   EXPECT_EQ(g.Model.Pieces[4].Window, 2);
   EXPECT_GT(g.View.WindowBuffer[2].Width, 0);
-  EXPECT_FALSE(t.Main().Action("MI_PocketsPocket1")->isChecked());
+  EXPECT_FALSE(t.Main().Action(Command::kPocketsPocket1)->isChecked());
   EXPECT_EQ(t.Main().ToolBar().Entry(ToolId::kPocket1).Column, kSkinColPocketFull);
   // Reopened as it was; Space there shows the hidden board.
-  t.Main().Action("MI_PocketsPocket1")->trigger();
+  t.Main().Action(Command::kPocketsPocket1)->trigger();
   EXPECT_TRUE(p.isVisible());
   EXPECT_EQ(p.Caption(), "Pocket 1 (1)");
   QTest::keyClick(&p, Qt::Key_Space);
@@ -143,8 +143,8 @@ TEST(Pockets, OverlappingPocketsTheMostRecentlyActivatedTakesThePiece) {
   PocketGame t("Overlap");
   Game& g = t.G();
   PocketSet& pockets = t.Pockets();
-  t.Main().Action("MI_PocketsPocket1")->trigger();
-  t.Main().Action("MI_PocketsPocket2")->trigger();
+  t.Main().Action(Command::kPocketsPocket1)->trigger();
+  t.Main().Action(Command::kPocketsPocket2)->trigger();
   TF_Pocket& first = pockets.Pocket(0);
   TF_Pocket& second = pockets.Pocket(1);
   first.PlacePocket({100, 100, 208, 126});
@@ -177,7 +177,7 @@ TEST(Pockets, OverlappingPocketsTheMostRecentlyActivatedTakesThePiece) {
 TEST(Pockets, TheCaptionCountsGroupsAndTheFrameResizesWithinLimits) {
   PocketGame t("Frame");
   Game& g = t.G();
-  t.Main().Action("MI_PocketsPocket1")->trigger();
+  t.Main().Action(Command::kPocketsPocket1)->trigger();
   TF_Pocket& p = t.Pockets().Pocket(0);
   // Three groups of two, two and one pieces.
   GameModel& m = g.Model;
@@ -222,31 +222,31 @@ TEST(Pockets, ASavedGameBringsItsPocketsBack) {
   PocketGame t("Kept");
   Game& g = t.G();
   PocketSet& pockets = t.Pockets();
-  t.Main().Action("MI_PocketsPocket1")->trigger();
-  t.Main().Action("MI_PocketsPocket3")->trigger();
+  t.Main().Action(Command::kPocketsPocket1)->trigger();
+  t.Main().Action(Command::kPocketsPocket3)->trigger();
   TF_Pocket& p = pockets.Pocket(0);
   p.PlacePocket({60, 70, 180, 140});
   t.DragTo(5, ViewMiddle(p));
   ASSERT_EQ(g.Model.Pieces[5].Window, 2);
-  t.Main().Action("MI_PocketsPocket3")->trigger();  // closed empty: no picture to keep
+  t.Main().Action(Command::kPocketsPocket3)->trigger();  // closed empty: no picture to keep
   // A second pocket that holds a piece but is closed.
-  t.Main().Action("MI_PocketsPocket4")->trigger();
+  t.Main().Action(Command::kPocketsPocket4)->trigger();
   t.DragTo(6, ViewMiddle(pockets.Pocket(3)));
   ASSERT_EQ(g.Model.Pieces[6].Window, 5);
-  t.Main().Action("MI_PocketsPocket4")->trigger();
-  t.s.P->SaveCommand();
+  t.Main().Action(Command::kPocketsPocket4)->trigger();
+  t.s.P->Session().SaveCommand();
   ASSERT_FALSE(g.Flags.ModifiedSinceSave);
   // Another game resets them; the saved one brings them back.
   t.folder.WriteSavedGame("Other", 9);
-  t.s.P->OpenFile(t.folder.Jigsaws() + "Other.sv1", true);
+  t.s.P->Session().OpenFile(t.folder.Jigsaws() + "Other.sv1", true);
   EXPECT_FALSE(p.isVisible());
   EXPECT_EQ(g.View.WindowBuffer[2].Width, 0);
-  t.s.P->OpenFile(t.folder.Jigsaws() + "Kept.sv1", true);
+  t.s.P->Session().OpenFile(t.folder.Jigsaws() + "Kept.sv1", true);
   EXPECT_TRUE(p.isVisible());
   EXPECT_EQ(p.geometry(), QRect(60, 70, 180, 140));
   EXPECT_EQ(g.Model.Pieces[5].Window, 2);
   EXPECT_EQ(p.Caption(), "Pocket 1 (1)");
-  EXPECT_TRUE(t.Main().Action("MI_PocketsPocket1")->isChecked());
+  EXPECT_TRUE(t.Main().Action(Command::kPocketsPocket1)->isChecked());
   EXPECT_FALSE(pockets.Pocket(2).isVisible());
   EXPECT_EQ(g.View.WindowBuffer[4].Width, 0);
   EXPECT_FALSE(pockets.Pocket(3).isVisible());
@@ -273,7 +273,7 @@ TEST(Thumbnail, AQuarterOfThePictureResizedInProportionWithinItsLimits) {
   ASSERT_TRUE(s.OpenJigsaw("Wide", 12));
   TF_Small& thumb = s.P->Thumbnail();
   EXPECT_FALSE(thumb.isVisible());
-  s.P->Main().Action("MI_GameThumb")->trigger();
+  s.P->Main().Action(Command::kGameThumb)->trigger();
   ASSERT_TRUE(thumb.isVisible());
   EXPECT_EQ(thumb.PictureSize(), (Size{160, 120}));
   EXPECT_EQ(thumb.size(), QSize(168, 146));

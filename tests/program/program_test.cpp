@@ -45,23 +45,23 @@ TEST(Program, AFirstStartOffersTheBrowserAndWithoutAChoiceNoGameIsLoaded) {
   TF_Main& main = s.P->Main();
   EXPECT_EQ(main.windowTitle(), "Orvik Jigsaw Kesu");
   EXPECT_TRUE(main.isEnabled());
-  for (const char* off :
-       {"MI_FileSave", "MI_FileSaveAs", "MI_Game", "MI_FileSaveImage", "MI_GameArrange"}) {
-    EXPECT_FALSE(main.Action(off)->isEnabled()) << off;
+  for (Command off : {Command::kFileSave, Command::kFileSaveAs, Command::kGame,
+                      Command::kFileSaveImage, Command::kGameArrange}) {
+    EXPECT_FALSE(main.Action(off)->isEnabled()) << InfoOf(off).Item;
   }
-  EXPECT_TRUE(main.Action("MI_FileOpen")->isEnabled());
-  EXPECT_TRUE(main.Action("MI_FileDownload")->isEnabled());
-  EXPECT_TRUE(main.Action("MI_Options")->isEnabled());  // settings change without a game too
+  EXPECT_TRUE(main.Action(Command::kFileOpen)->isEnabled());
+  EXPECT_TRUE(main.Action(Command::kFileDownload)->isEnabled());
+  EXPECT_TRUE(main.Action(Command::kOptions)->isEnabled());  // settings change without a game too
   EXPECT_FALSE(main.ToolBar().Entry(ToolId::kSave).Enabled);
   EXPECT_TRUE(main.ToolBar().Entry(ToolId::kOpen).Enabled);
-  EXPECT_FALSE(main.Action("MI_HelpCredits")->isVisible());
+  EXPECT_FALSE(main.Action(Command::kHelpCredits)->isVisible());
   // The quick help shows at the main window's right, centred down.
   TF_Help& help = s.P->QuickHelp();
   EXPECT_TRUE(help.isVisible());
   const QRect m = main.frameGeometry();
   EXPECT_EQ(help.x(), m.left() + m.width() - help.width() - 10);
   // The texts of the language are on the windows.
-  EXPECT_EQ(main.Action("MI_FileOpen")->text(), "&Open Jigsaw...");
+  EXPECT_EQ(main.Action(Command::kFileOpen)->text(), "&Open Jigsaw...");
   EXPECT_EQ(main.ToolBar().Entry(ToolId::kOpen).Image->toolTip(), "Open a jigsaw or a saved game");
 }
 
@@ -71,7 +71,7 @@ TEST(Program, TheSavePromptsAnswersDecideWhetherTheGameIsReplaced) {
   StartedProgram s(folder);
   s.Start();
   const std::string path = folder.Jigsaws() + "Kept.sv1";
-  s.P->OpenFile(path, true);
+  s.P->Session().OpenFile(path, true);
   ASSERT_TRUE(s.P->GameInPlay().Flags.JigLoaded);
   EXPECT_EQ(s.P->Names().sSolve, path);
   ProgramFlags& flags = s.P->GameInPlay().Flags;
@@ -79,20 +79,20 @@ TEST(Program, TheSavePromptsAnswersDecideWhetherTheGameIsReplaced) {
   {
     MessageAnswers answers({MsgResult::kNo});
     flags.ModifiedSinceSave = true;
-    EXPECT_TRUE(s.P->QuerySaveChanges());
+    EXPECT_TRUE(s.P->Session().QuerySaveChanges());
     ASSERT_EQ(answers.Texts.size(), 1u);
     EXPECT_NE(answers.Texts[0].find("Do you want to save it?"), std::string::npos);
   }
   {
     MessageAnswers answers({MsgResult::kCancel});
-    EXPECT_FALSE(s.P->QuerySaveChanges());
+    EXPECT_FALSE(s.P->Session().QuerySaveChanges());
   }
   EXPECT_EQ(fs::last_write_time(path), before) << "nothing saved yet";
   {
     // Yes saves to the game's own file.
     MessageAnswers answers({MsgResult::kYes});
     s.P->GameInPlay().Model.Pieces[0].X += 7;
-    EXPECT_TRUE(s.P->QuerySaveChanges());
+    EXPECT_TRUE(s.P->Session().QuerySaveChanges());
     EXPECT_FALSE(flags.ModifiedSinceSave);
     auto header = ReadSavedGameHeader(path);
     ASSERT_TRUE(header.ok());
@@ -105,25 +105,25 @@ TEST(Program, TheSavePromptsAnswersDecideWhetherTheGameIsReplaced) {
     // browser, never over that file; leaving the browser keeps the game unreplaced.
     MessageAnswers answers({MsgResult::kYes});
     fs::copy_file(path, folder.Jigsaws() + "autosaved.sv1", fs::copy_options::overwrite_existing);
-    s.P->OpenFile(folder.Jigsaws() + "AUTOSAVED.SV1", true);
+    s.P->Session().OpenFile(folder.Jigsaws() + "AUTOSAVED.SV1", true);
     flags.ModifiedSinceSave = true;
     bool saveMode = false;
     WhenModal([&](QWidget* w) {
       saveMode = static_cast<TF_DirViewOrvik*>(w)->BrowserMode == BrowserModes::kSave;
       static_cast<QDialog*>(w)->reject();
     });
-    EXPECT_FALSE(s.P->QuerySaveChanges());
+    EXPECT_FALSE(s.P->Session().QuerySaveChanges());
     EXPECT_TRUE(saveMode);
   }
   {
     // Yes with a save that fails: the message is shown and nothing goes on to lose the game.
     flags.ModifiedSinceSave = false;
-    s.P->OpenFile(path, true);
+    s.P->Session().OpenFile(path, true);
     flags.ModifiedSinceSave = true;
     fs::remove(path);
     fs::create_directory(path);  // a folder where the file was: it cannot be replaced
     MessageAnswers answers({MsgResult::kYes, MsgResult::kOk});
-    EXPECT_FALSE(s.P->QuerySaveChanges());
+    EXPECT_FALSE(s.P->Session().QuerySaveChanges());
     EXPECT_EQ(answers.Texts.size(), 2u) << "the question and the failure";
     EXPECT_TRUE(flags.ModifiedSinceSave);
     EXPECT_FALSE(flags.BusyFlag);
@@ -135,7 +135,7 @@ TEST(Program, ACancelledCloseKeepsTheWindowAndTheGame) {
   folder.WriteSavedGame("Open");
   StartedProgram s(folder);
   s.Start();
-  s.P->OpenFile(folder.Jigsaws() + "Open.sv1", true);
+  s.P->Session().OpenFile(folder.Jigsaws() + "Open.sv1", true);
   s.P->GameInPlay().Flags.ModifiedSinceSave = true;
   MessageAnswers answers({MsgResult::kCancel});
   EXPECT_FALSE(s.P->Main().close());
@@ -152,8 +152,8 @@ TEST(Program, SettingsAreWrittenAtTheEndAndReadAtTheNextStart) {
   {
     StartedProgram s(folder);
     s.Start();
-    s.P->OpenFile(folder.Jigsaws() + "One.sv1", true);
-    s.P->OpenFile(folder.Jigsaws() + "Two.sv1", true);
+    s.P->Session().OpenFile(folder.Jigsaws() + "One.sv1", true);
+    s.P->Session().OpenFile(folder.Jigsaws() + "Two.sv1", true);
     s.P->Browser().Records.NewGameDefaults.Level = 11;
     s.P->QuickHelp().SetShowAtStart(false);
     s.P->GameInPlay().Options.Controls.ClickToDrag = 1;
@@ -180,7 +180,7 @@ TEST(Program, SettingsAreWrittenAtTheEndAndReadAtTheNextStart) {
   EXPECT_EQ(again.P->Browser().Records.NewGameDefaults.Level, 11);
   EXPECT_FALSE(again.P->QuickHelp().isVisible());
   EXPECT_TRUE(again.P->Main().FullScreen());
-  EXPECT_TRUE(again.P->Main().Action("MI_FullScreen")->isChecked());
+  EXPECT_TRUE(again.P->Main().Action(Command::kFullScreen)->isChecked());
   EXPECT_EQ(again.P->GameInPlay().Options.Controls.ClickToDrag, 1);
   EXPECT_EQ(again.P->Main().RecentItem(0)->text().toStdString(),
             "&1. " + folder.Jigsaws() + "Two.sv1");
@@ -193,9 +193,9 @@ TEST(Program, RecentFilesKeepTheirNamesOnceEachAndAtMostFour) {
   StartedProgram s(folder);
   s.Start();
   for (const char* p : {"/j/a.ast", "/j/b.ast", "/j/A.AST", "/j/c.ast", "/j/d.ast", "/j/e.ast"}) {
-    s.P->AddRecentFile(p);
+    s.P->Settings().AddRecentFile(p);
   }
-  EXPECT_EQ(s.P->RecentFiles(),
+  EXPECT_EQ(s.P->Settings().RecentFiles(),
             (std::vector<std::string>{"/j/e.ast", "/j/d.ast", "/j/c.ast", "/j/A.AST"}));
   EXPECT_EQ(s.P->Main().RecentItem(3)->text(), "&4. /j/A.AST");
 }
@@ -206,7 +206,7 @@ TEST(Program, AnotherLanguageChangesEveryCaption) {
   folder.WriteLanguage("testish", "T:");
   StartedProgram s(folder);
   s.Start();
-  ASSERT_TRUE(s.P->LoadLanguageNamed("testish"));
+  ASSERT_TRUE(s.P->Settings().LoadLanguageNamed("testish"));
   int checked = 0;
   auto expectTranslated = [&](const QString& text, const QString& what) {
     EXPECT_TRUE(text.startsWith("T:")) << what.toStdString() << ": " << text.toStdString();
@@ -245,10 +245,10 @@ TEST(Program, AnotherLanguageChangesEveryCaption) {
   EXPECT_GT(checked, 70);
   // A language without its file changes nothing and says so.
   MessageAnswers answers;
-  EXPECT_FALSE(s.P->LoadLanguageNamed("missing"));
+  EXPECT_FALSE(s.P->Settings().LoadLanguageNamed("missing"));
   ASSERT_EQ(answers.Texts.size(), 1u);
   EXPECT_NE(answers.Texts[0].find("missing.lng"), std::string::npos);
-  EXPECT_TRUE(main.Action("MI_FileOpen")->text().startsWith("T:"));
+  EXPECT_TRUE(main.Action(Command::kFileOpen)->text().startsWith("T:"));
 }
 
 TEST(Program, FullScreenOffBringsTheWindowBackInsideTheWorkArea) {

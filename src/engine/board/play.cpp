@@ -81,11 +81,12 @@ int32_t HitTest(const GameModel& model, const GameView& view, int w, int32_t x, 
 }
 
 void ButtonDown(Game& game, BoardHost& host, int window, uint8_t button, uint8_t shift, int32_t x,
-                int32_t y, ContextMenu contextMenu) {
+                int32_t y, ContextMenu contextMenu, PointSource source) {
   if (!Playable(game)) return;
   BusyScope busy(game.Flags);
   GameModel& m = game.Model;
   PointerState& ptr = game.Pointer;
+  if (source == PointSource::kGlass) ptr.CurrentWindow = window;
   if (ptr.Dragging()) {
     // A press during a drag (a second button, the click that ends click-to-drag) comes to the
     // home window; the pieces may lie in another window by now.
@@ -110,10 +111,10 @@ void ButtonDown(Game& game, BoardHost& host, int window, uint8_t button, uint8_t
     if (contextMenu == ContextMenu::kOffered) host.PopupPieceMenu(ptr.CurrentWindow, x, y, under);
   } else if (Matches(c.RotCCW, button, shift) && rotate) {
     if (m.SelectionExists) ClearSelection(game, host);
-    RotateAt(game, host, x, y, Turn::kCounterClockwise);
+    RotateAt(game, host, ptr.CurrentWindow, x, y, Turn::kCounterClockwise);
   } else if (Matches(c.RotCW, button, shift) && rotate) {
     if (m.SelectionExists) ClearSelection(game, host);
-    RotateAt(game, host, x, y, Turn::kClockwise);
+    RotateAt(game, host, ptr.CurrentWindow, x, y, Turn::kClockwise);
   } else if (button == kLeftButton && shift == 0) {
     // In click-to-drag mode a second click drops what the first one picked up, on its
     // button-up.
@@ -142,7 +143,7 @@ void ButtonUp(Game& game, BoardHost& host, int window, uint8_t button, uint8_t s
   GameModel& m = game.Model;
   PointerState& ptr = game.Pointer;
   // Dragged pieces may have crossed into another window while the home window kept the events.
-  if (!ptr.Dragging()) ptr.CurrentWindow = window;
+  if (!ptr.Dragging() || source == PointSource::kGlass) ptr.CurrentWindow = window;
   const PlayControls& c = game.Options.Controls;
   if (button == kLeftButton) {
     if (c.ClickToDrag && ptr.Dragging() && ptr.PendingClick) {
@@ -240,9 +241,8 @@ void WheelRotate(Game& game, BoardHost& host, int window, bool up, int32_t x, in
   if (!Playable(game) || game.Model.State.Rotate != 1 || host.ProgressShowing()) return;
   if (x < 0 || y < 0 || x > image.W || y > image.H) return;
   BusyScope busy(game.Flags);
-  game.Pointer.CurrentWindow = window;
   MapThroughGlass(host, window, x, y);
-  RotateAt(game, host, x, y, up ? Turn::kCounterClockwise : Turn::kClockwise);
+  RotateAt(game, host, window, x, y, up ? Turn::kCounterClockwise : Turn::kClockwise);
 }
 
 void KeySpace(Game& game, BoardHost& host, bool gameMenuEnabled) {
@@ -280,10 +280,11 @@ void DragTo(Game& game, BoardHost& host, int32_t x, int32_t y) {
   MoveGroupImage(game, host, dx, dy);
 }
 
-void RotateAt(Game& game, BoardHost& host, int32_t x, int32_t y, Turn turn) {
+void RotateAt(Game& game, BoardHost& host, int window, int32_t x, int32_t y, Turn turn) {
   const bool clockwise = turn == Turn::kClockwise;
   GameModel& m = game.Model;
   PointerState& ptr = game.Pointer;
+  ptr.CurrentWindow = window;
   const bool dragging = ptr.Mode == PointerMode::kDraggingGroup;
   if (!dragging) {
     ptr.PickedPiece = HitTestCurrent(game, x, y);

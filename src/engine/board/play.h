@@ -19,13 +19,15 @@ inline constexpr uint8_t kButtonBits = kLeftHeld | kRightHeld | kMiddleHeld | kD
 int32_t HitTest(const GameModel& model, const GameView& view, int w, int32_t x, int32_t y);
 
 enum class ContextMenu { kNone, kOffered };
-// Where a button-up's point comes from: a window's own image, or the glass, which has mapped
-// it to a board point already.
+// Where a button's point comes from: a window's own image, or the glass, which has mapped it
+// to a point of the window it names already. A window's image keeps the events of a drag
+// that went into another window; the glass names the window the pieces are in.
 enum class PointSource { kWindow, kGlass };
 
 // contextMenu: whether the window has a menu to pop up on a right click beside the pieces.
 void ButtonDown(Game& game, BoardHost& host, int window, uint8_t button, uint8_t shift, int32_t x,
-                int32_t y, ContextMenu contextMenu = ContextMenu::kOffered);
+                int32_t y, ContextMenu contextMenu = ContextMenu::kOffered,
+                PointSource source = PointSource::kWindow);
 void ButtonUp(Game& game, BoardHost& host, int window, uint8_t button, uint8_t shift, int32_t x,
               int32_t y, PointSource source = PointSource::kWindow);
 // image: the size of the window's image, which bounds the rubber band; outside: the point lies
@@ -42,8 +44,9 @@ void KeySpace(Game& game, BoardHost& host, bool gameMenuEnabled = true);
 void StartDrag(Game& game, BoardHost& host, int32_t x, int32_t y);
 void DragTo(Game& game, BoardHost& host, int32_t x, int32_t y);
 enum class Turn { kClockwise, kCounterClockwise };
-// Turns the group under (x, y), or the one being dragged, a quarter about that point.
-void RotateAt(Game& game, BoardHost& host, int32_t x, int32_t y, Turn turn);
+// Turns the group of the window under (x, y), or the one being dragged into the window, a
+// quarter about that point; the window becomes CurrentWindow.
+void RotateAt(Game& game, BoardHost& host, int window, int32_t x, int32_t y, Turn turn);
 
 void GroupToOtherWindow(Game& game, BoardHost& host);
 void ShowBoardWindow(Game& game, BoardHost& host, int w);

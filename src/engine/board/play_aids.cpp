@@ -4,6 +4,7 @@
 
 #include "board/groups.h"
 #include "board/join.h"
+#include "board/windows/pockets.h"
 #include "cutter/piece_grid.h"
 
 namespace orvik {
@@ -61,6 +62,19 @@ bool IsEdgePiece(const GameModel& model, const GameView& view, int32_t i, const 
   };
   return (top && row(cutArea.Y)) || (bottom && row(cutArea.LastY())) ||
          (left && column(cutArea.X)) || (right && column(cutArea.LastX()));
+}
+
+int PocketForSortedPieces(const GameModel& model) {
+  int pocket = 0;
+  int32_t fewest = INT32_MAX;
+  for (int k = 0; k < kPocketCount; ++k) {
+    const int32_t groups = GroupsInWindow(model, PocketWindow(k));
+    if (groups < fewest) {
+      fewest = groups;
+      pocket = k;
+    }
+  }
+  return pocket;
 }
 
 Rect LayOutInRows(Game& game, const std::vector<int32_t>& pieces, int w, int32_t width) {

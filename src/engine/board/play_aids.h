@@ -21,6 +21,10 @@ bool IsEdgePiece(const GameModel& model, const GameView& view, int32_t i, const 
 std::vector<int32_t> LooseEdgePieces(const GameModel& model, const GameView& view,
                                      const std::function<bool(int window)>& inWindow);
 
+// The pocket the sorted edge pieces go into when none is named: an empty one, else the one
+// holding the fewest groups (the first of them).
+int PocketForSortedPieces(const GameModel& model);
+
 // Lays pieces out in rows of equal cells (the largest piece's box and a gap) below what window
 // w holds already, or beside it when they do not fit below, in at most `width` pixels (at
 // least one column; wider when the rows would run off the board) and puts them into w. Only

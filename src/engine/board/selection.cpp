@@ -32,16 +32,18 @@ void SelectInBand(Game& game, BoardHost& host, const Rect& band) {
   if (m.SelectionExists) RaiseAndPrepareSelection(game, host);
 }
 
-void SelectAll(Game& game, BoardHost& host) {
+void SelectAll(Game& game, BoardHost& host, int window) {
   std::vector<int32_t> all;
   for (int32_t i = 0; i < game.Model.PieceCount(); ++i) {
-    if (game.Model.Pieces[i].Window == game.Pointer.CurrentWindow) all.push_back(i);
+    if (game.Model.Pieces[i].Window == window) all.push_back(i);
   }
-  SelectPieces(game, host, all);
+  SelectPieces(game, host, window, all);
 }
 
-void SelectPieces(Game& game, BoardHost& host, const std::vector<int32_t>& pieces) {
+void SelectPieces(Game& game, BoardHost& host, int window, const std::vector<int32_t>& pieces) {
   BusyScope busy(game.Flags);
+  // The selection lives in one window, the one later actions on it take.
+  game.Pointer.CurrentWindow = window;
   GameModel& m = game.Model;
   if (m.SelectionExists) ClearSelection(game, host);
   for (int32_t i : pieces) {
@@ -51,6 +53,12 @@ void SelectPieces(Game& game, BoardHost& host, const std::vector<int32_t>& piece
     m.SelectionExists = true;
   }
   if (m.SelectionExists) RaiseAndPrepareSelection(game, host);
+  host.RefreshGlass();
+}
+
+void ClearSelectionIfAny(Game& game, BoardHost& host) {
+  if (!game.Flags.JigLoaded || !game.Model.SelectionExists) return;
+  ClearSelection(game, host);
   host.RefreshGlass();
 }
 

@@ -12,11 +12,14 @@ namespace orvik {
 
 // Selects the groups of CurrentWindow inside the band (board coordinates).
 void SelectInBand(Game& game, BoardHost& host, const Rect& band);
-// Selects every piece of CurrentWindow.
-void SelectAll(Game& game, BoardHost& host);
-// Only the listed pieces (of CurrentWindow) are selected.
-void SelectPieces(Game& game, BoardHost& host, const std::vector<int32_t>& pieces);
+// Selects every piece of the window, which becomes CurrentWindow.
+void SelectAll(Game& game, BoardHost& host, int window);
+// Only the listed pieces of the window are selected; it becomes CurrentWindow.
+void SelectPieces(Game& game, BoardHost& host, int window, const std::vector<int32_t>& pieces);
 void ClearSelection(Game& game, BoardHost& host);
+// Before a command: the selection of a loaded game, if there is one, is cleared and the glass
+// shows it.
+void ClearSelectionIfAny(Game& game, BoardHost& host);
 
 // After pieces were marked Selected: their groups go to the top of the stacking order and the
 // selection is made ready for dragging (back buffer, inverted pieces, Arrange on).

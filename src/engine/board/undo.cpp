@@ -226,6 +226,25 @@ bool PlayHistory::Redo(std::vector<PiecePlace>& places) {
   return true;
 }
 
+bool EndsPlayStep(PlayInput input) {
+  switch (input) {
+    case PlayInput::kButtonPress:
+    case PlayInput::kButtonRelease:
+    case PlayInput::kWheel:
+    case PlayInput::kKeyRelease:
+    case PlayInput::kMenuOpened:
+      return true;
+    case PlayInput::kPointerMove:
+    case PlayInput::kKeyPress:
+      return false;
+  }
+  return false;
+}
+
+bool PlaySettled(const Game& game) {
+  return game.Flags.JigLoaded && !game.Flags.BusyFlag && !game.Pointer.Dragging();
+}
+
 bool StepPlayHistory(Game& game, BoardHost& host, PlayHistory& history, bool forward) {
   GameModel& m = game.Model;
   if (m.SelectionExists) ClearSelection(game, host);

@@ -102,6 +102,23 @@ class PlayHistory {
   size_t bytes_ = 0;
 };
 
+// What the player does, as far as the history is concerned.
+enum class PlayInput {
+  kPointerMove,
+  kButtonPress,
+  kButtonRelease,
+  kWheel,
+  kKeyPress,
+  kKeyRelease,
+  kMenuOpened,  // the Game menu, whose Undo and Redo must see the last change
+};
+// Whether the input, once the window has handled it, ends a step: a button, the wheel, a key
+// let go and the Game menu do; a pointer move does not, nor a key pressed (it may repeat).
+bool EndsPlayStep(PlayInput input);
+// Whether the changes since the last step may become one now: a game is loaded, nothing else
+// runs, and no pieces are in the hand (a drag is one step, from pick-up to drop).
+bool PlaySettled(const Game& game);
+
 // Undoes (forward false) or redoes one step in the game: the selection is cleared, the pieces
 // are put as they were, and only the areas that changed are drawn again. False when there was
 // nothing to do.

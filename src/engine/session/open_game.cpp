@@ -53,21 +53,21 @@ Result<OpenedGame> CutJigsaw(const std::string& path, const JigsawState& selecti
   game.Options = options;
   JigsawState& s = game.Model.State;
   s = selection;
-  CopyFromBitmap(g.Preview, ViewOf(preview));
+  CopyFromBitmap(g.Extras.Preview, ViewOf(preview));
   // A picture fitted to the screen is decoded no larger than needed for that.
   const bool fit = s.FitToScreen == 1 && (s.FitW != s.ImageW || s.FitH != s.ImageH);
   auto content = ReadJigsawContent(path, s.DataOffset, s.ImageW, s.ImageH,
                                    fit ? Size{s.FitW, s.FitH} : Size{});
   if (!content) return content.error();
-  g.InfoLines = std::move(content->InfoLines);
-  g.SourcePicture = std::move(content->Picture);
+  g.Extras.InfoLines = std::move(content->InfoLines);
+  g.Extras.SourcePicture = std::move(content->Picture);
   host.ProgressStep();
   // Fitted to the screen when the user asked for it and the picture is larger.
   if (fit) {
     ImageBuffer fitted;
     if (!CreateBuffer(fitted, s.FitW, s.FitH)) return OutOfMemory(path);
-    ScaleBilinear(fitted, g.SourcePicture);
-    g.SourcePicture = std::move(fitted);
+    ScaleBilinear(fitted, g.Extras.SourcePicture);
+    g.Extras.SourcePicture = std::move(fitted);
     s.ImageW = s.FitW;
     s.ImageH = s.FitH;
   }
@@ -80,7 +80,7 @@ Result<OpenedGame> CutJigsaw(const std::string& path, const JigsawState& selecti
   host.ProgressStep();
   host.ProgressStep();  // the thumbnail window takes the picture when the game starts
   s.GameSeed = static_cast<int32_t>(rng.State());
-  if (!CopyFromBitmap(game.View.PictureBuffer[0], ViewOf(g.SourcePicture))) {
+  if (!CopyFromBitmap(game.View.PictureBuffer[0], ViewOf(g.Extras.SourcePicture))) {
     return OutOfMemory(path);
   }
   host.ProgressStep();
@@ -110,9 +110,11 @@ Result<OpenedGame> LoadSavedGame(const std::string& path, const SavedGameHeader&
   // The controls travel with the game.
   game.Options.Controls = content->Play.Controls;
   game.Model.State = header.State;
-  CopyFromBitmap(g.Preview, ViewOf(header.Preview));
-  g.InfoLines = std::move(content->InfoLines);
-  if (!CopyFromBitmap(g.SourcePicture, ViewOf(content->Picture))) return OutOfMemory(path);
+  CopyFromBitmap(g.Extras.Preview, ViewOf(header.Preview));
+  g.Extras.InfoLines = std::move(content->InfoLines);
+  if (!CopyFromBitmap(g.Extras.SourcePicture, ViewOf(content->Picture))) {
+    return OutOfMemory(path);
+  }
   game.View.PictureBuffer[0] = std::move(content->Picture);
   game.View.MaskBuffer[0] = std::move(content->Mask);
   host.ProgressStep();
@@ -136,7 +138,33 @@ Result<OpenedGame> LoadSavedGame(const std::string& path, const SavedGameHeader&
   if (!PrepareRotations(game, host)) return OutOfMemory(path);
   host.ProgressStep();
   g.JigName = header.JigName;
+  g.SavedPath = path;
   return g;
+}
+
+void ReplaceGame(Game& game, GameExtras& extras, FileNames& names, OpenedGame& opened) {
+  Game& next = *opened.Play;
+  const bool saved = !opened.SavedPath.empty();
+  if (!saved) {
+    next.View.DefaultBackground = game.View.DefaultBackground;
+    next.View.WindowColor = game.View.WindowColor;
+  }
+  std::swap(game.Model, next.Model);
+  std::swap(game.Options, next.Options);
+  std::swap(game.View.PictureBuffer, next.View.PictureBuffer);
+  std::swap(game.View.MaskBuffer, next.View.MaskBuffer);
+  game.View.DefaultBackground = next.View.DefaultBackground;
+  game.View.WindowColor = next.View.WindowColor;
+  game.View.Sprites.clear();
+  game.Pointer = PointerState{};
+  game.Flags.JigLoaded = true;
+  game.Flags.Solved = false;
+  std::swap(extras, opened.Extras);
+  names.sJigName = opened.JigName;
+  names.sJig = saved ? opened.JigName : opened.JigPath;
+  names.sSolve = opened.SavedPath;
+  opened.Play.reset();
+  opened.Extras = GameExtras{};
 }
 
 }  // namespace orvik

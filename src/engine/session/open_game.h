@@ -11,22 +11,38 @@
 
 #include "board/game.h"
 #include "core/engine_host.h"
+#include "core/file_names.h"
 #include "core/random.h"
 #include "core/result.h"
 #include "formats/saved_game.h"
 
 namespace orvik {
 
+// What goes with a game besides its pieces and their pictures.
+struct GameExtras {
+  ImageBuffer Preview;  // the image info window's thumbnail, saved with the game
+  std::vector<std::string> InfoLines;
+  ImageBuffer SourcePicture;  // the whole picture, for the thumbnail and the solved picture
+};
+
 // A game ready to play and what goes with it.
 struct OpenedGame {
   std::unique_ptr<Game> Play = std::make_unique<Game>();
-  ImageBuffer Preview;  // the image info window's thumbnail, saved with the game
-  std::vector<std::string> InfoLines;
-  ImageBuffer SourcePicture;  // the whole picture, for the thumbnail window
-  PlayState Stored;           // a saved game's colours, controls and pockets
+  GameExtras Extras;
+  PlayState Stored;  // a saved game's colours, controls and pockets
   std::string JigName;
-  std::string JigPath;  // the jigsaw file ("" for a saved game's)
+  std::string JigPath;    // the jigsaw file ("" for a saved game's)
+  std::string SavedPath;  // the saved game ("" for a new game)
 };
+
+// The opened game takes the place of the game in play, whole: its pieces, options, pictures
+// and masks, what goes with it, and its names (a saved game keeps its file as the one to save
+// to; a new game has none yet). A saved game brings its window colours, a new one keeps those
+// of this run. The window buffers stay: they belong to the screen. The pointer starts afresh,
+// the sprites are made again from the new pictures, and the game is loaded and not solved.
+// The old game is freed at once (opened.Play is empty afterwards), before the new one's
+// windows are made.
+void ReplaceGame(Game& game, GameExtras& extras, FileNames& names, OpenedGame& opened);
 
 // The board a game of a picture imageW x imageH gets on the screen in play.
 using BoardSizeFor = std::function<Size(int32_t imageW, int32_t imageH)>;

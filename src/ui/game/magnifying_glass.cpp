@@ -82,7 +82,7 @@ void MagnifyingGlass::ToggleGlass() {
     F_Glass->show();
     GlassToTop();
   }
-  main_.Action("MI_GameGlass")->setChecked(Shown());
+  main_.Action(Command::kGameGlass)->setChecked(Shown());
   main_.ToolBar().SetButtonDown(ToolId::kGlass, Shown());
   RefreshGlass();
 }
@@ -255,8 +255,8 @@ void MagnifyingGlass::LensPress(uint8_t button, uint8_t shift, QPoint at) {
   if (!game_.Flags.JigLoaded) return;
   const Under u = WhatIsUnderLens(at, Event::kDown);
   if (u.Window < 0 || frameCapture_) return;
-  game_.Pointer.CurrentWindow = u.Window;
-  ButtonDown(game_, host_, u.Window, button, shift, u.At.x(), u.At.y(), ContextMenu::kNone);
+  ButtonDown(game_, host_, u.Window, button, shift, u.At.x(), u.At.y(), ContextMenu::kNone,
+             PointSource::kGlass);
   if (game_.Pointer.Mode == PointerMode::kRubberBand) {
     bandOrigin_ = at;
     F_Glass->SetBand({at.x(), at.y(), 1, 1});
@@ -319,7 +319,6 @@ void MagnifyingGlass::LensRelease(uint8_t button, uint8_t shift, QPoint at) {
   if (!game_.Flags.JigLoaded) return;
   const Under u = WhatIsUnderLens(at, Event::kUp);
   if (u.Window < 0 || u.Window == kThumbnailWindow) return;
-  game_.Pointer.CurrentWindow = u.Window;
   F_Glass->SetBand({});
   ButtonUp(game_, host_, u.Window, button, shift, u.At.x(), u.At.y(), PointSource::kGlass);
 }
@@ -335,8 +334,8 @@ void MagnifyingGlass::LensWheel(bool up, QPoint at) {
   const Size size = image.BoardSize();
   if (u.At.x() > size.W || u.At.y() > size.H) return;
   BusyScope busy(game_.Flags);
-  game_.Pointer.CurrentWindow = u.Window;
-  RotateAt(game_, host_, u.At.x(), u.At.y(), up ? Turn::kCounterClockwise : Turn::kClockwise);
+  RotateAt(game_, host_, u.Window, u.At.x(), u.At.y(),
+           up ? Turn::kCounterClockwise : Turn::kClockwise);
 }
 
 void MagnifyingGlass::GlassTransfer(int target, QPoint at) {

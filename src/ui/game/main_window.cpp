@@ -14,39 +14,12 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
-#include <optional>
 
 #include "core/file_names.h"
 #include "platform/object_names.h"
 #include "platform/qt_image.h"
 
 namespace orvik {
-namespace {
-
-// The toolbar button that runs the same command as a menu item.
-struct Twin {
-  const char* Action;
-  ToolId Tool;
-};
-constexpr Twin kTwins[] = {
-    {"MI_FileOpen", ToolId::kOpen},          {"MI_FileSave", ToolId::kSave},
-    {"MI_FileDownload", ToolId::kDownload},  {"MI_GameBkg", ToolId::kBackground},
-    {"MI_GameWin1", ToolId::kBoard1},        {"MI_GameWin2", ToolId::kBoard2},
-    {"MI_GameThumb", ToolId::kThumbnail},    {"MI_GameInfo", ToolId::kInfo},
-    {"MI_PocketsPocket1", ToolId::kPocket1}, {"MI_PocketsPocket2", ToolId::kPocket2},
-    {"MI_PocketsPocket3", ToolId::kPocket3}, {"MI_PocketsPocket4", ToolId::kPocket4},
-    {"MI_GameArrange", ToolId::kArrange},    {"MI_GameGlass", ToolId::kGlass},
-    {"MI_HelpCont", ToolId::kHelp},
-};
-
-std::optional<ToolId> TwinOf(const std::string& action) {
-  for (const Twin& t : kTwins) {
-    if (action == t.Action) return t.Tool;
-  }
-  return std::nullopt;
-}
-
-}  // namespace
 
 TF_Main::TF_Main(const Skin& skin, Game& game, QWidget* parent) : QWidget(parent), game_(game) {
   setObjectName("F_Main");
@@ -104,128 +77,85 @@ void TF_Main::ScreenChanged() {
   if (isVisible() && OnResized) OnResized();
 }
 
-QAction* TF_Main::AddItem(QMenu* menu, const char* name, int tag) {
-  QAction* a = Named(menu->addAction(QString()), name);
-  a->setData(tag);
-  return a;
-}
-
-QMenu* TF_Main::AddSubMenu(QMenu* menu, const char* name) {
-  QMenu* sub = Named(new QMenu(menu), std::string(name) + "_Menu");
-  QAction* item = Named(menu->addMenu(sub), name);
-  item->setData(0);
-  return sub;
-}
-
 void TF_Main::BuildMenus() {
   PM_Menu = Named(new QMenu(this), "PM_Menu");
-  QMenu* file = AddSubMenu(PM_Menu, "MI_File");
-  AddItem(file, "MI_FileOpen");
-  AddItem(file, "MI_FileNewFromPicture");
-  AddItem(file, "MI_FileSave");
-  AddItem(file, "MI_FileSaveAs");
-  AddItem(file, "MI_FileSaveImage");
-  AddItem(file, "MI_FileDownload");
-  QAction* lastSep = file->addSeparator();
-  lastSep->setObjectName("MI_FileLastSep");
-  lastSep->setVisible(false);
+  PM_Context = Named(new QMenu(this), "PM_Context");
+  PM_Piece = Named(new QMenu(this), "PM_Piece");
+  std::array<QMenu*, kMenuCount> menus{};
+  menus[static_cast<int>(MenuId::kMain)] = PM_Menu;
+  menus[static_cast<int>(MenuId::kBoard)] = PM_Context;
+  menus[static_cast<int>(MenuId::kPiece)] = PM_Piece;
+  for (const CommandInfo& c : CommandTable()) {
+    QMenu* menu = menus[static_cast<int>(c.Menu)];
+    if (c.SeparatorAbove) menu->addSeparator();
+    QAction* a = nullptr;
+    if (c.Opens) {
+      QMenu* sub = Named(new QMenu(menu), std::string(c.Item) + "_Menu");
+      menus[static_cast<int>(*c.Opens)] = sub;
+      a = menu->addMenu(sub);
+    } else {
+      a = menu->addAction(QString());
+    }
+    Named(a, c.Item);
+    a->setData(0);
+    a->setCheckable(c.Checkable);
+    QList<QKeySequence> keys;
+    for (QKeyCombination k : c.Keys) {
+      if (k.key() != Qt::Key_unknown) keys.push_back(QKeySequence(k));
+    }
+    if (!keys.isEmpty()) {
+      a->setShortcuts(keys);
+      a->setShortcutContext(Qt::ApplicationShortcut);
+      addAction(a);
+    }
+    actions_[static_cast<int>(c.Id)] = a;
+  }
+  // The recent files close the File menu, tags 100 to 103, shown once there are any.
+  QMenu* file = menus[static_cast<int>(MenuId::kFile)];
+  recentSeparator_ = file->addSeparator();
+  recentSeparator_->setObjectName("MI_FileLastSep");
+  recentSeparator_->setVisible(false);
   for (int i = 0; i < 4; ++i) {
-    recent_[i] = AddItem(file, ("MI_FileLast" + std::to_string(i)).c_str(), 100 + i);
+    recent_[i] = Named(file->addAction(QString()), "MI_FileLast" + std::to_string(i));
+    recent_[i]->setData(100 + i);
     recent_[i]->setVisible(false);
     recent_[i]->setEnabled(false);
   }
-  QMenu* gameMenu = AddSubMenu(PM_Menu, "MI_Game");
-  // Undo and redo answer their keys in every window of the game, pockets included.
-  const std::pair<const char*, QList<QKeySequence>> history[] = {
-      {"MI_GameUndo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}},
-      {"MI_GameRedo",
-       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}}};
-  for (const auto& [name, keys] : history) {
-    QAction* a = AddItem(gameMenu, name);
-    a->setShortcuts(keys);
-    a->setShortcutContext(Qt::ApplicationShortcut);
-    addAction(a);
-  }
-  gameMenu->addSeparator();
-  AddItem(gameMenu, "MI_GameWin1")->setCheckable(true);
-  AddItem(gameMenu, "MI_GameWin2")->setCheckable(true);
-  gameMenu->addSeparator();
-  AddItem(gameMenu, "MI_GameThumb")->setCheckable(true);
-  AddItem(gameMenu, "MI_GameBkg");
-  AddItem(gameMenu, "MI_GameInfo");
-  gameMenu->addSeparator();
-  AddItem(gameMenu, "MI_GameArrange");
-  AddItem(gameMenu, "MI_GameFindLost");
-  AddItem(gameMenu, "MI_GameSortEdges");
-  gameMenu->addSeparator();
-  AddItem(gameMenu, "MI_GameGlass")->setCheckable(true);
-  QMenu* pockets = AddSubMenu(PM_Menu, "MI_Pockets");
-  for (int i = 1; i <= 4; ++i) {
-    AddItem(pockets, ("MI_PocketsPocket" + std::to_string(i)).c_str())->setCheckable(true);
-  }
-  pockets->addSeparator();
-  AddItem(pockets, "MI_PocketsTile");
-  AddItem(pockets, "MI_PocketsCascade");
-  AddItem(PM_Menu, "MI_Options");
-  QMenu* help = AddSubMenu(PM_Menu, "MI_Help");
-  AddItem(help, "MI_HelpCont");
-  AddItem(help, "MI_HelpQuick");
-  help->addSeparator();
-  AddItem(help, "MI_HelpHomePage");
-  AddItem(help, "MI_HelpProductHomePage");
-  AddItem(help, "MI_HelpReport");
-  QAction* creditsSep = help->addSeparator();
-  creditsSep->setObjectName("MI_HelpCreditsSep");
-  creditsSep->setVisible(false);
-  AddItem(help, "MI_HelpCredits")->setVisible(false);
-  AddItem(help, "MI_HelpAbout");
-  PM_Menu->addSeparator();
-  AddItem(PM_Menu, "MI_FullScreen")->setCheckable(true);
-  AddItem(PM_Menu, "MI_Min");
-  AddItem(PM_Menu, "MI_Exit");
-  connect(Action("MI_FullScreen"), &QAction::triggered, this,
+  // The About box offers the credits; their Help item stays hidden.
+  const auto& help = menus[static_cast<int>(MenuId::kHelp)]->actions();
+  const qsizetype credits = help.indexOf(Action(Command::kHelpCredits));
+  help[credits - 1]->setObjectName("MI_HelpCreditsSep");
+  help[credits - 1]->setVisible(false);
+  Action(Command::kHelpCredits)->setVisible(false);
+  connect(Action(Command::kFullScreen), &QAction::triggered, this,
           [this] { SetFullScreen(!fullScreen_); });
-  connect(Action("MI_Min"), &QAction::triggered, this, &QWidget::showMinimized);
-  connect(Action("MI_Exit"), &QAction::triggered, this, &QWidget::close);
+  connect(Action(Command::kMin), &QAction::triggered, this, &QWidget::showMinimized);
+  connect(Action(Command::kExit), &QAction::triggered, this, &QWidget::close);
   toolbar_->SetAction(ToolId::kFullScreen, [this] { SetFullScreen(!fullScreen_); });
-
-  PM_Context = Named(new QMenu(this), "PM_Context");
-  AddItem(PM_Context, "MI_ContextBkg");
-  AddItem(PM_Context, "MI_ContextSelectAll");
-  PM_Context->addSeparator();
-  AddItem(PM_Context, "MI_ContextSortEdges");
-
-  PM_Piece = Named(new QMenu(this), "PM_Piece");
-  AddItem(PM_Piece, "MI_ContextHint");
 }
 
-QAction* TF_Main::Action(const std::string& name) const {
-  return Child<QAction>(this, name);
-}
-
-void TF_Main::EnableCommand(const std::string& action, bool enabled) {
-  QAction* a = Action(action);
+void TF_Main::EnableCommand(Command command, bool enabled) {
+  QAction* a = Action(command);
   // A submenu's item follows its menu's own state, which outlives the window being disabled
   // and enabled again (as it is behind the splash and the progress window).
   if (QMenu* sub = a->menu()) sub->setEnabled(enabled);
   a->setEnabled(enabled);
-  if (auto tool = TwinOf(action)) toolbar_->SetButtonEnabled(*tool, enabled);
+  if (const auto tool = InfoOf(command).Tool) toolbar_->SetButtonEnabled(*tool, enabled);
 }
 
 void TF_Main::SetGameCommands(bool on, bool singleMainWindow) {
-  auto set = [&](const std::string& action, bool enabled) { EnableCommand(action, enabled); };
-  for (const char* action :
-       {"MI_FileSave", "MI_FileSaveAs", "MI_Options", "MI_Game", "MI_Pockets", "MI_GameThumb",
-        "MI_GameBkg", "MI_GameInfo", "MI_PocketsPocket1", "MI_PocketsPocket2", "MI_PocketsPocket3",
-        "MI_PocketsPocket4", "MI_GameGlass", "MI_GameSortEdges"}) {
-    EnableCommand(action, on);
+  for (Command c : {Command::kFileSave, Command::kFileSaveAs, Command::kOptions, Command::kGame,
+                    Command::kPockets, Command::kGameThumb, Command::kGameBkg, Command::kGameInfo,
+                    Command::kPocketsPocket1, Command::kPocketsPocket2, Command::kPocketsPocket3,
+                    Command::kPocketsPocket4, Command::kGameGlass, Command::kGameSortEdges}) {
+    EnableCommand(c, on);
   }
-  EnableCommand("MI_GameWin1", on && !singleMainWindow);
-  EnableCommand("MI_GameWin2", on && !singleMainWindow);
+  EnableCommand(Command::kGameWin1, on && !singleMainWindow);
+  EnableCommand(Command::kGameWin2, on && !singleMainWindow);
 }
 
 void TF_Main::SetArrangeEnabled(bool enabled) {
-  EnableCommand("MI_GameArrange", enabled);
+  EnableCommand(Command::kGameArrange, enabled);
 }
 
 void TF_Main::ReadWorkArea() {
@@ -300,8 +230,8 @@ bool TF_Main::LayoutBoardArea() {
 void TF_Main::ShowBoardImage(int w) {
   I_Win1->setVisible(w == 0);
   I_Win2->setVisible(w == 1);
-  Action("MI_GameWin1")->setChecked(w == 0);
-  Action("MI_GameWin2")->setChecked(w == 1);
+  Action(Command::kGameWin1)->setChecked(w == 0);
+  Action(Command::kGameWin2)->setChecked(w == 1);
   toolbar_->SetButtonDown(ToolId::kBoard1, w == 0);
   toolbar_->SetButtonDown(ToolId::kBoard2, w == 1);
 }
@@ -312,7 +242,7 @@ void TF_Main::LayoutToolbar() {
 
 void TF_Main::SetFullScreen(bool on) {
   fullScreen_ = on;
-  Action("MI_FullScreen")->setChecked(on);
+  Action(Command::kFullScreen)->setChecked(on);
   toolbar_->SetButtonDown(ToolId::kFullScreen, on);
   if (on) {
     // The whole screen without caption or frame; setting the geometry as well would make the

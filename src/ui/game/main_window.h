@@ -13,6 +13,7 @@
 
 #include "board/game.h"
 #include "game/board_image.h"
+#include "game/commands.h"
 #include "game/toolbar.h"
 
 namespace orvik {
@@ -33,19 +34,20 @@ class TF_Main : public QWidget {
   Toolbar& ToolBar() { return *toolbar_; }
   QScrollArea& ScrollBox() { return *ScrollBox1; }
   BoardImage& Board(int w) { return w == 0 ? *I_Win1 : *I_Win2; }
-  // A menu item by its name (MI_FileOpen, ...); the program connects the commands.
-  QAction* Action(const std::string& name) const;
+  // The menu item of a command (never null: the menus are built from the command table).
+  QAction* Action(Command command) const { return actions_[static_cast<int>(command)]; }
   QMenu& MainMenu() { return *PM_Menu; }
   QMenu& ContextMenu() { return *PM_Context; }
   // A piece's own menu (the hint).
   QMenu& PieceMenu() { return *PM_Piece; }
-  // The four recent-file items, tags 100 to 103.
+  // The four recent-file items, tags 100 to 103, and the separator above them.
   QAction* RecentItem(int i) const { return recent_[i]; }
+  QAction* RecentSeparator() const { return recentSeparator_; }
 
   // Game commands on or off (the no-game and game-loaded states).
   void SetGameCommands(bool on, bool singleMainWindow);
   // A menu item and its toolbar button on or off together.
-  void EnableCommand(const std::string& action, bool enabled);
+  void EnableCommand(Command command, bool enabled);
   void SetArrangeEnabled(bool enabled);
 
   void SetFullScreen(bool on);
@@ -97,8 +99,6 @@ class TF_Main : public QWidget {
 
  private:
   void BuildMenus();
-  QAction* AddItem(QMenu* menu, const char* name, int tag = 0);
-  QMenu* AddSubMenu(QMenu* menu, const char* name);
   void LayoutToolbar();
   void WatchScreens();
 
@@ -111,7 +111,9 @@ class TF_Main : public QWidget {
   QMenu* PM_Menu;
   QMenu* PM_Context;
   QMenu* PM_Piece;
+  std::array<QAction*, kCommandCount> actions_{};
   std::array<QAction*, 4> recent_{};
+  QAction* recentSeparator_ = nullptr;
   bool fullScreen_ = false;
   bool shrinking_ = false;  // the layout itself resizes the window
   bool watchingWindow_ = false;

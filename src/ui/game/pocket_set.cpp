@@ -11,17 +11,6 @@
 #include "platform/qt_image.h"
 
 namespace orvik {
-namespace {
-
-ToolId PocketButton(int k) {
-  return static_cast<ToolId>(static_cast<int>(ToolId::kPocket1) + k);
-}
-
-std::string PocketItem(int k) {
-  return "MI_PocketsPocket" + std::to_string(k + 1);
-}
-
-}  // namespace
 
 PocketSet::PocketSet(const Skin& skin, Game& game, BoardHost& host, TF_Main& main)
     : QObject(&main), game_(game), host_(host), main_(main) {
@@ -42,15 +31,15 @@ PocketSet::PocketSet(const Skin& skin, Game& game, BoardHost& host, TF_Main& mai
     };
     pocket->OnSpace = [this] { KeySpace(game_, host_, true); };
     pocket->OnFrameReleased = [this] { host_.RefreshGlass(); };
-    connect(pocket->Action("MI_ContextBkg"), &QAction::triggered, this, [this, k] {
+    connect(pocket->Action(PocketMenuCommand::kBackground), &QAction::triggered, this, [this, k] {
       if (OnChooseBackground) OnChooseBackground(PocketWindow(k));
     });
-    connect(pocket->Action("MI_ContextSelectAll"), &QAction::triggered, this, [this, k] {
-      game_.Pointer.CurrentWindow = PocketWindow(k);
-      SelectAll(game_, host_);
-    });
-    connect(pocket->Action("MI_ContextTile"), &QAction::triggered, this, [this] { Tile(); });
-    connect(pocket->Action("MI_ContextCascade"), &QAction::triggered, this, [this] { Cascade(); });
+    connect(pocket->Action(PocketMenuCommand::kSelectAll), &QAction::triggered, this,
+            [this, k] { SelectAll(game_, host_, PocketWindow(k)); });
+    connect(pocket->Action(PocketMenuCommand::kTile), &QAction::triggered, this,
+            [this] { Tile(); });
+    connect(pocket->Action(PocketMenuCommand::kCascade), &QAction::triggered, this,
+            [this] { Cascade(); });
     ResetPocket(k);
   }
 }
@@ -95,8 +84,8 @@ void PocketSet::Activate(int k) {
   ranks_.Activate(k);
   active_ = PocketWindow(k);
   TF_Pocket& p = *pockets_[k];
-  main_.ToolBar().SetButtonDown(PocketButton(k), true);
-  main_.Action(PocketItem(k))->setChecked(true);
+  main_.ToolBar().SetButtonDown(PocketTool(k), true);
+  main_.Action(PocketCommand(k))->setChecked(true);
   if (p.isVisible()) {
     p.raise();
     if (p.isEnabled()) p.activateWindow();
@@ -112,8 +101,8 @@ void PocketSet::ActivateMain() {
 }
 
 void PocketSet::Closed(int k) {
-  main_.ToolBar().SetButtonDown(PocketButton(k), false);
-  main_.Action(PocketItem(k))->setChecked(false);
+  main_.ToolBar().SetButtonDown(PocketTool(k), false);
+  main_.Action(PocketCommand(k))->setChecked(false);
   host_.RefreshGlass();
   if (active_ == PocketWindow(k)) active_ = kNoWindow;
   // An empty pocket gives its picture back; the next opening sets it up anew.
@@ -203,8 +192,8 @@ void PocketSet::ResetPocket(int k) {
   FreeBuffer(game_.View.WindowBuffer[PocketWindow(k)]);
   p.SetRange({});
   main_.ToolBar().SetPocketFull(k, false);
-  main_.ToolBar().SetButtonDown(PocketButton(k), false);
-  main_.Action(PocketItem(k))->setChecked(false);
+  main_.ToolBar().SetButtonDown(PocketTool(k), false);
+  main_.Action(PocketCommand(k))->setChecked(false);
   if (active_ == PocketWindow(k)) active_ = kNoWindow;
   UpdatePocketCaption(k);
 }
@@ -305,8 +294,8 @@ void PocketSet::Restore(const std::array<PocketRecord, kPocketCount>& records) {
     p.SetScrollPositions(r.ScrollX, r.ScrollY);
     if (r.Visible != 0) {
       p.show();
-      main_.ToolBar().SetButtonDown(PocketButton(k), true);
-      main_.Action(PocketItem(k))->setChecked(true);
+      main_.ToolBar().SetButtonDown(PocketTool(k), true);
+      main_.Action(PocketCommand(k))->setChecked(true);
     }
   }
 }

@@ -21,15 +21,11 @@ TF_Pocket::TF_Pocket(const Skin& skin, int tag, const ImageBuffer& buffer, QWidg
   I_Pocket->setObjectName("I_Pocket");
   ScrollBox1->setWidget(I_Pocket);
   PM_Context = Named(new QMenu(this), "PM_Context");
-  for (const char* name : {"MI_ContextBkg", "MI_ContextSelectAll", "MI_ContextTile",
-                           "MI_ContextCascade", "MI_ContextSortEdges"}) {
-    Named(PM_Context->addAction(QString()), name);
+  for (int c = 0; c < kPocketMenuCommandCount; ++c) {
+    actions_[c] =
+        Named(PM_Context->addAction(QString()), PocketMenuItem(static_cast<PocketMenuCommand>(c)));
   }
   FitPocket(kPocketMinView, kPocketMinView);
-}
-
-QAction* TF_Pocket::Action(const char* name) const {
-  return PM_Context->findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
 }
 
 void TF_Pocket::SetBoardSize(Size board) {

@@ -7,6 +7,7 @@
 
 #include "board/windows/pockets.h"
 #include "game/board_image.h"
+#include "game/commands.h"
 #include "game/tool_window.h"
 
 namespace orvik {
@@ -14,15 +15,15 @@ namespace orvik {
 class TF_Pocket : public ToolWindow {
   Q_OBJECT
  public:
-  // tag 0..3; the pocket is window tag + 2 of the game, showing `buffer`.
+  // tag 0..3: the pocket's number; it shows `buffer`, the buffer of its window.
   TF_Pocket(const Skin& skin, int tag, const ImageBuffer& buffer, QWidget* parent);
 
   int Tag() const { return tag_; }
-  int Window() const { return tag_ + 2; }
+  int Window() const { return PocketWindow(tag_); }
   QScrollArea& ScrollBox() { return *ScrollBox1; }
   BoardImage& Image() { return *I_Pocket; }
   QMenu& ContextMenu() { return *PM_Context; }
-  QAction* Action(const char* name) const;
+  QAction* Action(PocketMenuCommand command) const { return actions_[static_cast<int>(command)]; }
 
   // The board the pocket's picture has: the scroll box never grows beyond it.
   // The board's size in screen pixels.
@@ -53,6 +54,7 @@ class TF_Pocket : public ToolWindow {
   QScrollArea* ScrollBox1;
   BoardImage* I_Pocket;
   QMenu* PM_Context;
+  std::array<QAction*, kPocketMenuCommandCount> actions_{};
   Size board_{kPocketMinView, kPocketMinView};  // in units
   Rect ViewUnits() const;
   Size range_;

@@ -44,6 +44,12 @@ int32_t GroupsInWindow(const GameModel& model, int w) {
   return groups;
 }
 
+std::array<int32_t, kPocketCount> GroupsInPockets(const GameModel& model) {
+  std::array<int32_t, kPocketCount> groups{};
+  for (int k = 0; k < kPocketCount; ++k) groups[k] = GroupsInWindow(model, PocketWindow(k));
+  return groups;
+}
+
 Size PocketRange(const GameModel& model, int w, int32_t boardW, int32_t boardH) {
   int64_t right = 0, bottom = 0;
   for (const Piece& p : model.Pieces) {

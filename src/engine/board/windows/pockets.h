@@ -45,6 +45,8 @@ class PocketRanks {
 // The number of groups with pieces in window w (walking the stacking order, which keeps a
 // group's pieces together).
 int32_t GroupsInWindow(const GameModel& model, int w);
+// The groups in each pocket.
+std::array<int32_t, kPocketCount> GroupsInPockets(const GameModel& model);
 // The scroll range a pocket needs for its pieces: to the right and bottom of the farthest
 // piece, at most the board; 0 x 0 when it holds none.
 Size PocketRange(const GameModel& model, int w, int32_t boardW, int32_t boardH);
