@@ -126,6 +126,226 @@ bool CutParametersValid(const JigsawState& s) {
          static_cast<int>(s.ShapeStyle) < kShapeKindCount && static_cast<int>(s.BorderStyle) <= 1;
 }
 
+namespace {
+
+// One cut of the picture, step by step.
+class PictureCut {
+ public:
+  PictureCut(JigsawState& s, std::vector<Piece>& pieces, EmbossStyle emboss, RandomGenerator& rng,
+             EngineHost& host, CutReport& rep, ThirdSiteSearch search,
+             const std::vector<PictureShape>* pictureShapes)
+      : s_(s),
+        pieces_(pieces),
+        rng_(rng),
+        host_(host),
+        rep_(rep),
+        search_(search),
+        red_(BaseRed(emboss)),
+        style_(SetUpShapeStyle(s.ShapeStyle)),
+        pictures_(s.ShapeStyle == ShapeKind::kArtistic && pictureShapes != nullptr &&
+                  !pictureShapes->empty()),
+        shapes_(pictureShapes),
+        frameColour_(PieceColor(kFrameMaskId, red_)) {}
+
+  bool Run(ImageBuffer& mask0) {
+    if (!PrepareCanvas(canvas_, s_.ImageW, s_.ImageH)) return false;
+    const TabShapeTable tabs = PrepareTabShapes();
+    SetCutArea(s_);
+    pieces_.assign(static_cast<size_t>(s_.TileNum), Piece{});
+    pieces_.reserve(static_cast<size_t>(s_.TileNum) + 1);
+    LayOutCells(s_, pieces_);
+    RelaxCells();
+    DrawAndFill(tabs);
+    FinishMask();
+    mask0 = std::move(canvas_);  // the canvas becomes the mask: no copy of a picture-sized buffer
+    host_.ProgressStep();
+    ReportProblems();
+    return true;
+  }
+
+ private:
+  // Random sites, their cells, and two rounds of moving each site to its cell's centroid; the
+  // relaxed cells are kept to start every drawing attempt from.
+  void RelaxCells() {
+    const auto t0 = Clock::now();
+    cells_.assign(s_.TileNum, CutCell{});
+    PlaceSites(cells_, s_, pieces_, rng_);
+    host_.ProgressStep();
+    const Rect area = CutAreaOf(s_);
+    if (BuildCells(cells_, area, search_) == BuildResult::kNoFirstEdge) rep_.NoFirstEdge = true;
+    host_.ProgressStep();
+    for (int pass = 0; pass < 2; ++pass) {
+      for (CutCell& c : cells_) {
+        if (c.EdgeCount == 0) continue;  // nothing to move toward
+        c.SiteX = RoundEven(c.CentroidX);
+        c.SiteY = RoundEven(c.CentroidY);
+      }
+      if (BuildCells(cells_, area, search_) == BuildResult::kNoFirstEdge) rep_.NoFirstEdge = true;
+      host_.ProgressStep();
+    }
+    backups_.assign(s_.TileNum, CellBackup{});
+    for (int32_t i = 0; i < s_.TileNum; ++i) {
+      CutCell& c = cells_[i];
+      c.CentroidX = c.SiteX;
+      c.CentroidY = c.SiteY;
+      CellBackup& b = backups_[i];
+      b.CentroidX = c.CentroidX;
+      b.CentroidY = c.CentroidY;
+      b.EdgeCount = c.EdgeCount;
+      for (int32_t k = 0; k < c.EdgeCount; ++k) {
+        const CutEdge& e = c.Edges[k];
+        b.Edges[k] = {e.X1, e.Y1, e.X2, e.Y2, e.Neighbour};
+      }
+    }
+    rep_.Ms.Cells = MsSince(t0);
+  }
+
+  // Up to three attempts of drawing the outlines and filling the pieces, until every piece
+  // fills.
+  void DrawAndFill(const TabShapeTable& tabs) {
+    const TabContext ctx{canvas_, s_, tabs, style_, rng_};
+    const int progressMark = host_.ProgressPosition();
+    // Cells around a piece that could not be filled take no picture in the next attempt: a
+    // drawing that leaves its neighbours a gap would fail there again.
+    noPicture_.assign(pictures_ ? static_cast<size_t>(s_.TileNum) : 0, 0);
+    // The drawings are chosen once for the cut: an attempt after a failed fill keeps them all
+    // but those around the pieces that failed, instead of risking new failures elsewhere.
+    pictureSeed_ = pictures_ ? static_cast<uint32_t>(rng_.Random(0x7FFFFFFF)) : 0;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+      rep_.Attempts = attempt;
+      host_.SetProgressPosition(progressMark);
+      const auto t1 = Clock::now();
+      DrawOutlines(ctx);
+      rep_.Ms.Outline += MsSince(t1);
+      const auto t2 = Clock::now();
+      if (rep_.Lines != nullptr) CopyFromBitmap(*rep_.Lines, ViewOf(canvas_));
+      std::vector<int32_t> failed;
+      paint_ = FillPieces(canvas_, cells_, pieces_, red_,
+                          pictures_ ? PicturePieces::kPresent : PicturePieces::kNone,
+                          pictures_ ? &failed : nullptr);
+      for (const int32_t i : failed) KeepPicturesAwayFrom(i);
+      rep_.Ms.Fill += MsSince(t2);
+      if (!paint_.Occurred) break;
+    }
+  }
+
+  // The cells as relaxed, the picture pieces placed and the cells reshaped around them, and
+  // every edge drawn as the shape style's curve.
+  void DrawOutlines(const TabContext& ctx) {
+    ClearCanvas(canvas_, s_.ImageW, s_.ImageH);
+    LayOutCells(s_, pieces_);
+    // Without shapes the artistic style has no picture pieces: every cell is ordinary.
+    if (!pictures_) {
+      for (Piece& p : pieces_) p.StyleMark = 0;
+    }
+    RestoreCells(cells_, backups_, s_, pieces_);
+    // A tab reaches into its neighbour by less than half a tile.
+    SeparateNearbyIds(pieces_, s_.TileS / 2);
+    host_.ProgressStep();
+    if (pictures_) PlaceDrawings();
+    host_.ProgressStep();
+    AssignSides(cells_, style_, rng_);
+    for (int32_t d = 0; d < s_.TileNum; ++d) {
+      // Picture pieces are their drawings: neither they nor the edges toward them are drawn.
+      if (pictures_ && pieces_[d].StyleMark) continue;
+      const ColorValue colour = PieceColor(pieces_[d].MaskId, red_);
+      const CutCell& cell = cells_[d];
+      for (int32_t k = 0; k < cell.EdgeCount; ++k) {
+        const CutEdge& e = cell.Edges[k];
+        if (!e.Active) continue;
+        if (pictures_ && e.Neighbour >= 0 && pieces_[e.Neighbour].StyleMark) continue;
+        Rect box;
+        if (DrawEdge(ctx, pieces_, d, e, colour, box)) {
+          WidenBox(pieces_[d], box);
+          WidenBox(pieces_[e.Neighbour], box);
+        }
+      }
+    }
+    if (s_.BorderStyle == BorderKind::kFrame) DrawFrameLines(canvas_, s_, frameColour_);
+  }
+
+  void PlaceDrawings() {
+    ThinPictureCells(cells_, s_, pieces_);
+    for (int32_t i = 0; i < s_.TileNum; ++i) {
+      if (noPicture_[i]) pieces_[i].StyleMark = 0;
+    }
+    PlacePicturePieces(canvas_, cells_, s_, pieces_, *shapes_, red_, pictureSeed_);
+    ReshapeAroundPictures(canvas_, cells_, s_, pieces_, red_);
+    // Cells led up to a drawing now reach places their first boxes did not, and a fill may
+    // reach past its edges into a drawing's cell: ids apart again over two tiles, the
+    // drawings keeping theirs.
+    SeparateNearbyIds(pieces_, 2 * s_.TileS, true);
+  }
+
+  // No cell within two of piece i takes a drawing in the next attempt.
+  void KeepPicturesAwayFrom(int32_t i) {
+    const int32_t row = i / s_.TilePX, col = i % s_.TilePX;
+    for (int32_t dr = -2; dr <= 2; ++dr) {
+      for (int32_t dc = -2; dc <= 2; ++dc) {
+        const int32_t rr = row + dr, cc = col + dc;
+        if (rr >= 0 && cc >= 0 && rr < s_.TilePY && cc < s_.TilePX) {
+          noPicture_[rr * s_.TilePX + cc] = 1;
+        }
+      }
+    }
+  }
+
+  // The frame filled, every pixel left between pieces given to one, specks and fragments
+  // merged, the boxes grown to their pieces, and the frame piece added.
+  void FinishMask() {
+    const auto t3 = Clock::now();
+    const bool frame = s_.BorderStyle == BorderKind::kFrame;
+    const PicturePieces picturePieces = pictures_ ? PicturePieces::kPresent : PicturePieces::kNone;
+    if (frame) FillFrame(canvas_, frameColour_);
+    cells_.clear();
+    cells_.shrink_to_fit();
+    backups_.clear();
+    backups_.shrink_to_fit();
+    host_.ProgressStep();
+    ClaimLeftovers(canvas_, s_, pieces_, red_, picturePieces);
+    Despeckle(canvas_, s_);
+    MergeFragments(canvas_, s_, pieces_, frame, frameColour_);
+    GrowBoxesToTheirPieces(canvas_, s_, pieces_, red_);
+    if (frame) AppendFramePiece(s_, pieces_);
+    host_.ProgressStep();
+    rep_.Ms.Finish = MsSince(t3);
+  }
+
+  void ReportProblems() {
+    if (rep_.NoFirstEdge) host_.ShowPlainMessage("Finding first edge failed!");
+    if (!paint_.Occurred) return;
+    rep_.PaintError = true;
+    rep_.PaintIndex = paint_.Index;
+    rep_.PaintX = paint_.X;
+    rep_.PaintY = paint_.Y;
+    char text[96];
+    std::snprintf(text, sizeof text, "PaintError: Ind = %d, CellX = %d, CellY = %d", paint_.Index,
+                  paint_.X, paint_.Y);
+    host_.ShowPlainMessage(text);
+    host_.ShowLangMessage(LangSection::kMainForm, "MS_PaintError");
+  }
+
+  JigsawState& s_;
+  std::vector<Piece>& pieces_;
+  RandomGenerator& rng_;
+  EngineHost& host_;
+  CutReport& rep_;
+  const ThirdSiteSearch search_;
+  const int red_;
+  const ShapeStyleSetup style_;
+  const bool pictures_;
+  const std::vector<PictureShape>* shapes_;
+  const ColorValue frameColour_;
+  ImageBuffer canvas_;
+  std::vector<CutCell> cells_;
+  std::vector<CellBackup> backups_;
+  std::vector<uint8_t> noPicture_;
+  uint32_t pictureSeed_ = 0;
+  PaintError paint_;
+};
+
+}  // namespace
+
 bool CutPicture(JigsawState& s, std::vector<Piece>& pieces, ImageBuffer& mask0, EmbossStyle emboss,
                 RandomGenerator& rng, EngineHost& host, CutReport* report, ThirdSiteSearch search,
                 const std::vector<PictureShape>* pictureShapes) {
@@ -135,157 +355,7 @@ bool CutPicture(JigsawState& s, std::vector<Piece>& pieces, ImageBuffer& mask0, 
   ImageBuffer* lines = rep.Lines;
   rep = CutReport{};
   rep.Lines = lines;
-
-  const int r = BaseRed(emboss);
-  const ShapeStyleSetup style = SetUpShapeStyle(s.ShapeStyle);
-  ImageBuffer canvas;
-  if (!PrepareCanvas(canvas, s.ImageW, s.ImageH)) return false;
-  const TabShapeTable shapes = PrepareTabShapes();
-  SetCutArea(s);
-  pieces.assign(static_cast<size_t>(s.TileNum), Piece{});
-  pieces.reserve(static_cast<size_t>(s.TileNum) + 1);
-  LayOutCells(s, pieces);
-
-  auto t0 = Clock::now();
-  std::vector<CutCell> cells(s.TileNum);
-  PlaceSites(cells, s, pieces, rng);
-  host.ProgressStep();
-  const Rect area = CutAreaOf(s);
-  if (BuildCells(cells, area, search) == BuildResult::kNoFirstEdge) rep.NoFirstEdge = true;
-  host.ProgressStep();
-  for (int pass = 0; pass < 2; ++pass) {
-    for (CutCell& c : cells) {
-      if (c.EdgeCount == 0) continue;  // nothing to move toward
-      c.SiteX = RoundEven(c.CentroidX);
-      c.SiteY = RoundEven(c.CentroidY);
-    }
-    if (BuildCells(cells, area, search) == BuildResult::kNoFirstEdge) rep.NoFirstEdge = true;
-    host.ProgressStep();
-  }
-  std::vector<CellBackup> backups(s.TileNum);
-  for (int32_t i = 0; i < s.TileNum; ++i) {
-    CutCell& c = cells[i];
-    c.CentroidX = c.SiteX;
-    c.CentroidY = c.SiteY;
-    CellBackup& b = backups[i];
-    b.CentroidX = c.CentroidX;
-    b.CentroidY = c.CentroidY;
-    b.EdgeCount = c.EdgeCount;
-    for (int32_t k = 0; k < c.EdgeCount; ++k) {
-      const CutEdge& e = c.Edges[k];
-      b.Edges[k] = {e.X1, e.Y1, e.X2, e.Y2, e.Neighbour};
-    }
-  }
-  rep.Ms.Cells = MsSince(t0);
-
-  const bool pictures =
-      s.ShapeStyle == ShapeKind::kArtistic && pictureShapes != nullptr && !pictureShapes->empty();
-  const PicturePieces picturePieces = pictures ? PicturePieces::kPresent : PicturePieces::kNone;
-  const ColorValue frameColour = PieceColor(kFrameMaskId, r);
-  const TabContext ctx{canvas, s, shapes, style, rng};
-  const int progressMark = host.ProgressPosition();
-  PaintError paint;
-  // Cells around a piece that could not be filled take no picture in the next attempt: a
-  // drawing that leaves its neighbours a gap would fail there again.
-  std::vector<uint8_t> noPicture(pictures ? static_cast<size_t>(s.TileNum) : 0, 0);
-  // The drawings are chosen once for the cut: an attempt after a failed fill keeps them all
-  // but those around the pieces that failed, instead of risking new failures elsewhere.
-  const uint32_t pictureSeed = pictures ? static_cast<uint32_t>(rng.Random(0x7FFFFFFF)) : 0;
-  std::vector<int32_t> failed;
-  for (int attempt = 1; attempt <= 3; ++attempt) {
-    rep.Attempts = attempt;
-    host.SetProgressPosition(progressMark);
-    auto t1 = Clock::now();
-    ClearCanvas(canvas, s.ImageW, s.ImageH);
-    LayOutCells(s, pieces);
-    // Without shapes the artistic style has no picture pieces: every cell is ordinary.
-    if (!pictures) {
-      for (Piece& p : pieces) p.StyleMark = 0;
-    }
-    RestoreCells(cells, backups, s, pieces);
-    // A tab reaches into its neighbour by less than half a tile.
-    SeparateNearbyIds(pieces, s.TileS / 2);
-    host.ProgressStep();
-    if (pictures) {
-      ThinPictureCells(cells, s, pieces);
-      for (int32_t i = 0; i < s.TileNum; ++i) {
-        if (noPicture[i]) pieces[i].StyleMark = 0;
-      }
-      PlacePicturePieces(canvas, cells, s, pieces, *pictureShapes, r, pictureSeed);
-      ReshapeAroundPictures(canvas, cells, s, pieces, r);
-      // Cells led up to a drawing now reach places their first boxes did not, and a fill may
-      // reach past its edges into a drawing's cell: ids apart again over two tiles, the
-      // drawings keeping theirs.
-      SeparateNearbyIds(pieces, 2 * s.TileS, true);
-    }
-    host.ProgressStep();
-    AssignSides(cells, style, rng);
-    for (int32_t d = 0; d < s.TileNum; ++d) {
-      // Picture pieces are their drawings: neither they nor the edges toward them are drawn.
-      if (pictures && pieces[d].StyleMark) continue;
-      const ColorValue colour = PieceColor(pieces[d].MaskId, r);
-      const CutCell& cell = cells[d];
-      for (int32_t k = 0; k < cell.EdgeCount; ++k) {
-        const CutEdge& e = cell.Edges[k];
-        if (!e.Active) continue;
-        if (pictures && e.Neighbour >= 0 && pieces[e.Neighbour].StyleMark) continue;
-        Rect box;
-        if (DrawEdge(ctx, pieces, d, e, colour, box)) {
-          WidenBox(pieces[d], box);
-          WidenBox(pieces[e.Neighbour], box);
-        }
-      }
-    }
-    if (s.BorderStyle == BorderKind::kFrame) DrawFrameLines(canvas, s, frameColour);
-    rep.Ms.Outline += MsSince(t1);
-    auto t2 = Clock::now();
-    if (rep.Lines != nullptr) CopyFromBitmap(*rep.Lines, ViewOf(canvas));
-    failed.clear();
-    paint = FillPieces(canvas, cells, pieces, r, picturePieces, pictures ? &failed : nullptr);
-    for (const int32_t i : failed) {
-      const int32_t row = i / s.TilePX, col = i % s.TilePX;
-      for (int32_t dr = -2; dr <= 2; ++dr) {
-        for (int32_t dc = -2; dc <= 2; ++dc) {
-          const int32_t rr = row + dr, cc = col + dc;
-          if (rr >= 0 && cc >= 0 && rr < s.TilePY && cc < s.TilePX)
-            noPicture[rr * s.TilePX + cc] = 1;
-        }
-      }
-    }
-    rep.Ms.Fill += MsSince(t2);
-    if (!paint.Occurred) break;
-  }
-
-  auto t3 = Clock::now();
-  if (s.BorderStyle == BorderKind::kFrame) FillFrame(canvas, frameColour);
-  cells.clear();
-  cells.shrink_to_fit();
-  backups.clear();
-  backups.shrink_to_fit();
-  host.ProgressStep();
-  ClaimLeftovers(canvas, s, pieces, r, picturePieces);
-  Despeckle(canvas, s);
-  MergeFragments(canvas, s, pieces, s.BorderStyle == BorderKind::kFrame, frameColour);
-  GrowBoxesToTheirPieces(canvas, s, pieces, r);
-  if (s.BorderStyle == BorderKind::kFrame) AppendFramePiece(s, pieces);
-  host.ProgressStep();
-  mask0 = std::move(canvas);  // the canvas becomes the mask: no copy of a picture-sized buffer
-  host.ProgressStep();
-  rep.Ms.Finish = MsSince(t3);
-
-  if (rep.NoFirstEdge) host.ShowPlainMessage("Finding first edge failed!");
-  if (paint.Occurred) {
-    rep.PaintError = true;
-    rep.PaintIndex = paint.Index;
-    rep.PaintX = paint.X;
-    rep.PaintY = paint.Y;
-    char text[96];
-    std::snprintf(text, sizeof text, "PaintError: Ind = %d, CellX = %d, CellY = %d", paint.Index,
-                  paint.X, paint.Y);
-    host.ShowPlainMessage(text);
-    host.ShowLangMessage(LangSection::kMainForm, "MS_PaintError");
-  }
-  return true;
+  return PictureCut(s, pieces, emboss, rng, host, rep, search, pictureShapes).Run(mask0);
 }
 
 }  // namespace orvik

@@ -145,7 +145,7 @@ DPoint End2(const CutEdge& e) {
   return {e.X2, e.Y2};
 }
 
-// ---- Phase A: one edge led to the drawing
+// ---- The reshaping of the cells around the drawings, in five passes
 
 struct Reshaper {
   const ImageBuffer& canvas;
@@ -229,8 +229,8 @@ struct Reshaper {
     }
     if (!end) {
       // Neither the edge's line nor its turns reach the drawing (it lies beside the edge's
-      // middle): lead it to the drawing's pixel nearest its other end. The Part's fallback,
-      // the far end of the line, would run the edge across the picture to the cut area's
+      // middle): lead it to the drawing's pixel nearest its other end, rather than to the far
+      // end of its line, which would run the edge across the picture to the cut area's
       // outline. When even that misses, the edge stays as it was.
       const DPoint other = anchorIsEnd2 ? End1(f) : End2(f);
       if (const std::optional<Point> nearest =
@@ -270,7 +270,9 @@ struct Reshaper {
     CopyToTwin(cells, f);
   }
 
-  void PhaseA() {
+  // An edge that meets an edge toward a drawing at one of its ends is led to the drawing, so
+  // that the cells on both sides reach it.
+  void LeadEdgesToDrawings() {
     for (int32_t d = 0; d < static_cast<int32_t>(cells.size()); ++d) {
       if (IsPicture(pieces, d)) continue;
       CutCell& cell = cells[d];
@@ -296,8 +298,9 @@ struct Reshaper {
     return area.Contains(p.X, p.Y) && GetPixel(canvas, p.X, p.Y) == kWhite;
   }
 
-  // Phase B: ends inside a drawing move back to the first white pixel.
-  void PhaseB() {
+  // Ends inside a drawing move back to the first white pixel; an edge that lies inside one
+  // altogether goes.
+  void PullEndsOutOfDrawings() {
     for (int32_t d = 0; d < static_cast<int32_t>(cells.size()); ++d) {
       if (IsPicture(pieces, d)) continue;
       CutCell& cell = cells[d];
@@ -358,8 +361,9 @@ struct Reshaper {
     return -1;
   }
 
-  // Phase C: two rerouted edges of one cell that cross would pinch it off.
-  void PhaseC() {
+  // Two edges of one cell led to a drawing that cross would pinch the cell off: each is cut at
+  // the crossing, and a new edge from the crossing to the drawing divides the cells behind.
+  void SplitCrossingLeads() {
     for (int32_t d = 0; d < static_cast<int32_t>(cells.size()); ++d) {
       if (IsPicture(pieces, d)) continue;
       CutCell& cell = cells[d];
@@ -432,8 +436,8 @@ struct Reshaper {
     }
   }
 
-  // Phase D: tiny edges with nothing around them go.
-  void PhaseD() {
+  // Tiny edges with nothing around them go.
+  void DropStrayTinyEdges() {
     for (int32_t d = 0; d < static_cast<int32_t>(cells.size()); ++d) {
       if (IsPicture(pieces, d)) continue;
       CutCell& cell = cells[d];
@@ -473,8 +477,8 @@ struct Reshaper {
     }
   }
 
-  // Phase E: the boxes from the edges as they now stand.
-  void PhaseE() {
+  // Each ordinary cell's box from its edges as they now stand.
+  void RecomputeCellBoxes() {
     for (int32_t d = 0; d < static_cast<int32_t>(cells.size()); ++d) {
       if (IsPicture(pieces, d)) continue;
       const CutCell& cell = cells[d];
@@ -651,11 +655,11 @@ void PlacePicturePieces(ImageBuffer& canvas, const std::vector<CutCell>& cells,
 void ReshapeAroundPictures(const ImageBuffer& canvas, std::vector<CutCell>& cells,
                            const JigsawState& s, std::span<Piece> pieces, int baseRed) {
   Reshaper r{canvas, cells, s, pieces, baseRed, CutAreaOf(s)};
-  r.PhaseA();
-  r.PhaseB();
-  r.PhaseC();
-  r.PhaseD();
-  r.PhaseE();
+  r.LeadEdgesToDrawings();
+  r.PullEndsOutOfDrawings();
+  r.SplitCrossingLeads();
+  r.DropStrayTinyEdges();
+  r.RecomputeCellBoxes();
 }
 
 int32_t CountPicturePieces(std::span<const Piece> pieces) {
