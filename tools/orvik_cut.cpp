@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -268,5 +269,13 @@ int Run(int argc, char** argv) {
 }  // namespace orvik
 
 int main(int argc, char** argv) {
-  return orvik::Run(argc, argv);
+  // Whatever escapes (memory running out, say) ends the tool in one line, as bad input does.
+  try {
+    return orvik::Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", "orvik-cut", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "%s: an unexpected failure\n", "orvik-cut");
+  }
+  return 2;
 }

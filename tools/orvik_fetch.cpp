@@ -58,7 +58,8 @@ class TempFolder {
   std::string path_;
 };
 
-int Fetch(std::string site, const std::string& name, const std::string& folder, int timeout) {
+int Fetch(const std::string& site, const std::string& name, const std::string& folder,
+          int timeout) {
   const std::vector<std::string> names = ReadJigList(name);
   if (names.size() != 1 || !IsPlainJigsawName(names[0])) return Fail("not a jigsaw name: " + name);
   if (site.rfind("http://", 0) != 0 && site.rfind("https://", 0) != 0) {

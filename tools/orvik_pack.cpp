@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <string>
 
@@ -148,5 +149,13 @@ int Run(int argc, char** argv) {
 }  // namespace orvik
 
 int main(int argc, char** argv) {
-  return orvik::Run(argc, argv);
+  // Whatever escapes (memory running out, say) ends the tool in one line, as bad input does.
+  try {
+    return orvik::Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", "orvik-pack", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "%s: an unexpected failure\n", "orvik-pack");
+  }
+  return 2;
 }

@@ -142,7 +142,9 @@ TEST(EdgePieces, RowsInAPocketKeepRotationsAndNeitherOverlapNorLeaveTheBoard) {
       }
     }
     EXPECT_TRUE(Inside(used, g.View.Board()));
-    if (width == 900) EXPECT_LE(used.Right(), width);
+    if (width == 900) {
+      EXPECT_LE(used.Right(), width);
+    }
   }
   // A piece at the pocket's foot: no room below it, so the rows go beside it.
   Piece& r = g.Model.Pieces[resident];

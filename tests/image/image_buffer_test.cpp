@@ -46,8 +46,8 @@ TEST(ImageBuffer, LargeAndSmallBuffersStartBlackAndSwapCleanly) {
   // A picture-sized buffer comes from the system's own mapping, a small one from the heap: a
   // buffer made again at the other size must give its old memory back the right way.
   ImageBuffer buf;
-  for (const auto [w, h] : {std::pair{2000, 1500}, std::pair{10, 10}, std::pair{3000, 2000},
-                            std::pair{3000, 2000}, std::pair{7, 3}}) {
+  for (const auto& [w, h] : {std::pair{2000, 1500}, std::pair{10, 10}, std::pair{3000, 2000},
+                             std::pair{3000, 2000}, std::pair{7, 3}}) {
     ASSERT_TRUE(CreateBuffer(buf, w, h));
     EXPECT_EQ(GetPixel(buf, 0, 0), 0);
     EXPECT_EQ(GetPixel(buf, w / 2, h / 2), 0);

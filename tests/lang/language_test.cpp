@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -75,36 +76,74 @@ std::string ReadAll(const std::filesystem::path& p) {
   return s.str();
 }
 
+// The section a LangSection::kX names, or -1.
+int SectionNamed(const std::string& kName) {
+  for (int s = 0; s < kLangSectionCount; ++s) {
+    std::string name = LangSectionName(static_cast<LangSection>(s));
+    std::erase_if(name, [](char c) { return c == ' ' || c == '/'; });
+    if (name == kName) return s;
+  }
+  return -1;
+}
+
+using SectionKey = std::pair<int, std::string>;
+
+// The keys a source file looks up with a literal: GetLangText(LangSection::kX, "Key") and the
+// engine's messages and progress captions, and through the file's own text wrappers, such as
+// `QString MainText(const char* key)` or `auto text = [](const char* key) {...}` around
+// GetLangText, or around another such wrapper.
+void KeysLookedUp(const std::string& text, std::vector<SectionKey>& direct,
+                  std::vector<SectionKey>& wrapped) {
+  const std::regex byName(
+      R"re((?:GetLangText|ShowLangMessage|ProgressStart)\(\s*LangSection::k(\w+),\s*"([^"%]+)")re");
+  for (std::sregex_iterator it(text.begin(), text.end(), byName), end; it != end; ++it) {
+    const int section = SectionNamed((*it)[1].str());
+    EXPECT_GE(section, 0) << (*it)[1].str();
+    direct.push_back({section, (*it)[2].str()});
+  }
+  // A function or lambda of one text parameter whose first statement passes it on.
+  const std::string head =
+      R"re((?:(\w+)\s*\(|auto\s+(\w+)\s*=\s*\[[^\]]*\]\s*\()\s*(?:const\s+)?)re"
+      R"re((?:char\s*\*|std::string\s*&|QString\s*&)\s*(\w+)[^)]*\)\s*(?:const\s*)?\{\s*)re"
+      R"re((?:return\s+)?[^;{}]*?)re";
+  std::map<std::string, int> wrappers;
+  const std::regex aroundLookup(head + R"re(GetLangText\(\s*LangSection::k(\w+),\s*\3\b)re");
+  for (std::sregex_iterator it(text.begin(), text.end(), aroundLookup), end; it != end; ++it) {
+    wrappers[(*it)[1].matched ? (*it)[1].str() : (*it)[2].str()] = SectionNamed((*it)[4].str());
+  }
+  for (bool more = true; more;) {
+    more = false;
+    for (const auto& [inner, section] : std::map<std::string, int>(wrappers)) {
+      const std::regex around(head + "\\b" + inner + R"re(\(\s*\3\b)re");
+      for (std::sregex_iterator it(text.begin(), text.end(), around), end; it != end; ++it) {
+        const std::string name = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
+        more |= wrappers.emplace(name, section).second;
+      }
+    }
+  }
+  for (const auto& [name, section] : wrappers) {
+    // A whole literal argument, not the start of a key built from parts.
+    const std::regex call("\\b" + name + R"re(\(\s*"([^"%]+)"\s*[,)])re");
+    for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
+      wrapped.push_back({section, (*it)[1].str()});
+    }
+  }
+}
+
 // Every text the program asks for, and every one the game's windows name, is in the shipped
 // English file.
 TEST(Language, EnglishFileHoldsEveryKey) {
   LangList english;
   english.Parse(ReadAll(std::filesystem::path(ORVIK_SOURCE_DIR) / "data/language/english.lng"));
-  std::vector<std::pair<int, std::string>> wanted;
-  // Lookups in the code: GetLangText(LangSection::kX, "Key"), and the section numbers given to
-  // the engine's messages and progress captions.
-  const std::regex byName(R"re(GetLangText\(\s*LangSection::k(\w+),\s*"([^"%]+)\")re");
-  const std::regex byNumber(R"re((?:ShowLangMessage|ProgressStart)\(\s*(\d+),\s*"([^"%]+)\")re");
+  std::vector<SectionKey> wanted;
+  std::vector<SectionKey> wrapped;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(
            std::filesystem::path(ORVIK_SOURCE_DIR) / "src")) {
     if (!entry.is_regular_file()) continue;
-    const std::string text = ReadAll(entry.path());
-    for (std::sregex_iterator it(text.begin(), text.end(), byName), end; it != end; ++it) {
-      int section = -1;
-      for (int s = 0; s < kLangSectionCount; ++s) {
-        std::string name = LangSectionName(static_cast<LangSection>(s));
-        name.erase(
-            std::remove_if(name.begin(), name.end(), [](char c) { return c == ' ' || c == '/'; }),
-            name.end());
-        if (name == (*it)[1].str()) section = s;
-      }
-      ASSERT_GE(section, 0) << (*it)[1].str();
-      wanted.push_back({section, (*it)[2].str()});
-    }
-    for (std::sregex_iterator it(text.begin(), text.end(), byNumber), end; it != end; ++it) {
-      wanted.push_back({std::stoi((*it)[1].str()), (*it)[2].str()});
-    }
+    KeysLookedUp(ReadAll(entry.path()), wanted, wrapped);
   }
+  ASSERT_FALSE(wrapped.empty()) << "the local text wrappers went unseen";
+  wanted.insert(wanted.end(), wrapped.begin(), wrapped.end());
   ASSERT_FALSE(wanted.empty());
   // The texts of the windows, by section.
   const std::vector<std::pair<int, std::vector<std::string>>> named = {

@@ -166,6 +166,8 @@ TEST(Game, PickedUpByAClickThePiecesFollowThePointerUntilTheNextClick) {
   s.P->Session().OpenFile(folder.Jigsaws() + "Carry.sv1", true);
   Game& g = s.P->GameInPlay();
   g.Options.Controls.ClickToDrag = 1;
+  double now = 100;
+  s.P->State().Clock = [&] { return now; };
   BoardImage& board = s.P->Main().Board(0);
   const QPoint at = FacePoint(g, 3);
   ASSERT_GE(at.x(), 0);
@@ -175,7 +177,7 @@ TEST(Game, PickedUpByAClickThePiecesFollowThePointerUntilTheNextClick) {
   EXPECT_EQ(QWidget::mouseGrabber(), &board) << "the moves keep coming off the board";
   QTest::mouseMove(&board, at + QPoint(30, 0));
   EXPECT_EQ(g.Model.Pieces[3].X, x0 + 30);
-  QTest::qWait(250);  // a second click, not the end of the first
+  now += 0.25;  // a second click, not the end of the first
   QTest::mouseClick(&board, Qt::LeftButton, {}, at + QPoint(30, 0));
   EXPECT_FALSE(g.Pointer.Dragging());
   EXPECT_EQ(QWidget::mouseGrabber(), nullptr);

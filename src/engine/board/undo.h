@@ -90,7 +90,6 @@ class PlayHistory {
   bool Redo(std::vector<PiecePlace>& places);
 
   size_t Steps() const { return done_.size(); }
-  size_t RedoSteps() const { return undone_.size(); }
   size_t Bytes() const { return bytes_; }
 
  private:

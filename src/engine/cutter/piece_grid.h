@@ -41,7 +41,7 @@ inline constexpr uint8_t kFrameEdgeBit = 128;
 // Width of the frame band around the cut area when the picture has a border.
 inline constexpr int32_t kBorderWidth = 20;
 
-// A piece's box in the unrotated picture, and in the buffers of its current rotation.
+// A piece's box in the unrotated picture.
 inline Rect SrcRect(const Piece& p) {
   return {p.SrcX, p.SrcY, p.SrcW, p.SrcH};
 }
@@ -50,9 +50,6 @@ inline void SetSrcRect(Piece& p, const Rect& r) {
   p.SrcY = r.Y;
   p.SrcW = r.W;
   p.SrcH = r.H;
-}
-inline Rect RotRect(const Piece& p) {
-  return {p.RotX, p.RotY, p.RotW, p.RotH};
 }
 
 inline int32_t SnapToleranceFor(int32_t margin) {

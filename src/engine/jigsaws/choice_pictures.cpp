@@ -37,6 +37,42 @@ void SamplePieceSize(int level, int32_t& w, int32_t& h) {
   h = t * kSampleH / 128;
 }
 
+namespace {
+
+// The sample piece's mask cell stretched to w x h (nearest pixel): inside the piece or not.
+class Silhouette {
+ public:
+  Silhouette(const ImageBuffer& maskStrip, int32_t cellX, int w, int h)
+      : w_(w), h_(h), inside_(static_cast<size_t>(w) * h) {
+    for (int y = 0; y < h; ++y) {
+      const int sy = y * kSampleH / h;
+      for (int x = 0; x < w; ++x) {
+        inside_[static_cast<size_t>(y) * w + x] =
+            GetPixel(maskStrip, cellX + x * kSampleW / w, sy) == kWhiteKey;
+      }
+    }
+  }
+  bool In(int x, int y) const {
+    return x >= 0 && y >= 0 && x < w_ && y < h_ && inside_[static_cast<size_t>(y) * w_ + x];
+  }
+  // Lit on the top and left, shadowed on the bottom and right: first the box's own border,
+  // then the piece's outline inside it.
+  int Light(int x, int y) const {
+    if (x == 0 || y == 0) return 30;
+    if (x == w_ - 1 || y == h_ - 1) return -30;
+    if (!In(x, y - 1) || !In(x - 1, y)) return 30;
+    if (!In(x, y + 1) || !In(x + 1, y)) return -30;
+    return 0;
+  }
+
+ private:
+  int w_;
+  int h_;
+  std::vector<uint8_t> inside_;
+};
+
+}  // namespace
+
 void DrawPieceSizePreview(ImageBuffer& target, int level, int style, const ImageBuffer& maskStrip,
                           const ImageBuffer& background, ColorValue face) {
   FillRect(target, WholeOf(target), face);
@@ -48,18 +84,7 @@ void DrawPieceSizePreview(ImageBuffer& target, int level, int style, const Image
       background.Width < w || background.Height < h) {
     return;
   }
-  // The mask cell stretched to w x h (nearest pixel), as flags: inside the piece or not.
-  std::vector<uint8_t> inside(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y) {
-    const int sy = y * kSampleH / h;
-    for (int x = 0; x < w; ++x) {
-      inside[static_cast<size_t>(y) * w + x] =
-          GetPixel(maskStrip, cellX + x * kSampleW / w, sy) == kWhiteKey;
-    }
-  }
-  auto in = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < w && y < h && inside[static_cast<size_t>(y) * w + x];
-  };
+  const Silhouette piece(maskStrip, cellX, w, h);
   const int32_t bgX = (background.Width - w) / 2;
   const int32_t bgY = (background.Height - h) / 2;
   const int32_t left = (target.Width - w) / 2;
@@ -69,17 +94,8 @@ void DrawPieceSizePreview(ImageBuffer& target, int level, int style, const Image
     if (ty < 0 || ty >= target.Height) continue;
     for (int x = 0; x < w; ++x) {
       const int tx = left + x;
-      if (tx < 0 || tx >= target.Width || !in(x, y)) continue;
-      int delta = 0;
-      if (x == 0 || y == 0) {
-        delta = 30;
-      } else if (x == w - 1 || y == h - 1) {
-        delta = -30;
-      } else if (!in(x, y - 1) || !in(x - 1, y)) {
-        delta = 30;
-      } else if (!in(x, y + 1) || !in(x + 1, y)) {
-        delta = -30;
-      }
+      if (tx < 0 || tx >= target.Width || !piece.In(x, y)) continue;
+      const int delta = piece.Light(x, y);
       const uint8_t* src = PixelPtr(background, bgX + x, bgY + y);
       uint8_t* dst = PixelPtr(target, tx, ty);
       for (int c = 0; c < 3; ++c) dst[c] = ClampByte(src[c] + delta);

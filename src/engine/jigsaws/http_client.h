@@ -52,7 +52,6 @@ class TMyHttp {
   // Cuts the running transfer at once (from an event or WhileWaiting).
   void Abort() { aborted_ = true; }
   void Disconnect() { aborted_ = true; }
-  bool Connected() const { return connected_; }
   // The last response's status code (0 when none came).
   long StatusCode() const { return status_; }
   // The curl error text of the last failure, for logs and the command-line tool.

@@ -51,8 +51,9 @@ Result<std::string> AddToJigsawsFolder(const std::string& path, const std::strin
   const std::string stem = name.stem().string();
   const std::string ext = name.extension().string();
   for (int n = 1; n < 1000; ++n) {
-    const std::string candidate =
-        dir + (n == 1 ? stem : stem + " (" + std::to_string(n) + ")") + ext;
+    std::string candidate = dir + stem;
+    if (n > 1) candidate += " (" + std::to_string(n) + ")";
+    candidate += ext;
     const std::string existing = ResolveFileInFolder(candidate);
     if (fs::exists(existing, ec)) {
       // The same jigsaw brought in again is the copy already there.

@@ -56,7 +56,7 @@ QImage ThumbnailCell(const std::string& path) {
   if (!FileExists(path)) return {};
   auto picture = ReadPictureFile(path);
   if (!picture) return {};
-  const QImage image = ToQImage(*picture);
+  QImage image = ToQImage(*picture);
   const CellSize size = ThumbnailCellSize(image.width(), image.height());
   if (size.W == image.width() && size.H == image.height()) return image;
   return image.scaled(size.W, size.H, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

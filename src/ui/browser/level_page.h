@@ -118,8 +118,6 @@ class LevelPage : public QWidget {
   static QString ShapeStyleName(ShapeKind style);
 
   ShapeKind ChosenShape() const { return shape_; }
-  int ChosenBorder() const { return border_; }
-  int ChosenMix() const { return mix_; }
 
  signals:
   // A choice changed whether the game may be started.

@@ -20,8 +20,6 @@ class TF_AboutOrvikKesu : public QDialog {
   // creditsFile: the CREDITS file of the program folder, offered by the About box.
   TF_AboutOrvikKesu(Use use, std::string creditsFile, QWidget* parent = nullptr);
 
-  Use Role() const { return use_; }
-
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

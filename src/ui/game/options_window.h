@@ -69,8 +69,6 @@ class TF_Options : public QDialog {
   std::function<void(const std::string& topic)> ShowHelp;
   // The wood colour dialog; tests answer it themselves.
   std::function<bool(ColorValue& color)> ChooseColor;
-  // The sample the look page shows (73 x 86).
-  const ImageBuffer& EmbossSample() const { return sample_; }
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -50,6 +50,10 @@ class AppHost : public BoardHost {
     if (OnSolved) OnSolved();
   }
 
+  // The program's clock, which the engine's click timing follows too (tests move it).
+  double Now() const override { return Clock ? Clock() : BoardHost::Now(); }
+  std::function<double()> Clock;
+
   std::function<void()> OnSolved;
   std::function<void(int window, int x, int y, int32_t piece)> OnPieceMenu;
   // The pockets, once they exist: their pictures repaint and take part in play.

@@ -90,6 +90,7 @@ void Program::CreateWindows() {
   w.Progress = new TF_Progress(skin);
   w.Sounds = new SoundPlayer(names.ExeDir, w.Main);
   host_ = std::make_unique<AppHost>(*w.Main, *w.Progress, *w.Sounds);
+  host_->Clock = [this] { return state_.Clock(); };
   w.Host = host_.get();
   w.Thumbnail = Named(new TF_Small(skin, w.Main), "F_Small");
   w.Pockets = new PocketSet(skin, game, *host_, *w.Main);
