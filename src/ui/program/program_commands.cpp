@@ -110,6 +110,28 @@ void ProgramCommands::ConnectPocketMenus() {
 }
 
 void ProgramCommands::Run(Command command) {
+  switch (InfoOf(command).Menu) {
+    case MenuId::kFile:
+      RunFileCommand(command);
+      break;
+    case MenuId::kGame:
+      RunGameCommand(command);
+      break;
+    case MenuId::kPockets:
+      RunPocketsCommand(command);
+      break;
+    case MenuId::kHelp:
+      RunHelpCommand(command);
+      break;
+    case MenuId::kMain:
+    case MenuId::kBoard:
+    case MenuId::kPiece:
+      RunMenuCommand(command);
+      break;
+  }
+}
+
+void ProgramCommands::RunFileCommand(Command command) {
   switch (command) {
     case Command::kFileOpen: {
       BusyScope busy(game_.Flags);
@@ -136,6 +158,13 @@ void ProgramCommands::Run(Command command) {
     case Command::kFileDownload:
       DownloadCommand();
       break;
+    default:
+      break;
+  }
+}
+
+void ProgramCommands::RunGameCommand(Command command) {
+  switch (command) {
     case Command::kGameUndo:
     case Command::kGameRedo:
       units_.Helps.StepHistory(command == Command::kGameRedo);
@@ -161,27 +190,28 @@ void ProgramCommands::Run(Command command) {
       FindAllLost();
       break;
     case Command::kGameSortEdges:
-    case Command::kContextSortEdges:
       units_.Helps.SortEdgePieces(-1, ShiftHeld());
       break;
     case Command::kGameGlass:
       if (game_.Flags.JigLoaded) w_.Glass->ToggleGlass();
       break;
-    case Command::kPocketsPocket1:
-    case Command::kPocketsPocket2:
-    case Command::kPocketsPocket3:
-    case Command::kPocketsPocket4:
-      w_.Pockets->Toggle(static_cast<int>(command) - static_cast<int>(Command::kPocketsPocket1));
+    default:
       break;
-    case Command::kPocketsTile:
-      w_.Pockets->Tile();
-      break;
-    case Command::kPocketsCascade:
-      w_.Pockets->Cascade();
-      break;
-    case Command::kOptions:
-      OptionsCommand();
-      break;
+  }
+}
+
+void ProgramCommands::RunPocketsCommand(Command command) {
+  if (command == Command::kPocketsTile) {
+    w_.Pockets->Tile();
+  } else if (command == Command::kPocketsCascade) {
+    w_.Pockets->Cascade();
+  } else {
+    w_.Pockets->Toggle(static_cast<int>(command) - static_cast<int>(Command::kPocketsPocket1));
+  }
+}
+
+void ProgramCommands::RunHelpCommand(Command command) {
+  switch (command) {
     case Command::kHelpCont:
       ShowHelpTopic(kHelpContents);
       break;
@@ -203,6 +233,16 @@ void ProgramCommands::Run(Command command) {
       ShowAbout(w_.Main, state_.Names.ExeDir + "CREDITS");
       break;
     }
+    default:  // the credits stay hidden: the About box offers them
+      break;
+  }
+}
+
+void ProgramCommands::RunMenuCommand(Command command) {
+  switch (command) {
+    case Command::kOptions:
+      OptionsCommand();
+      break;
     case Command::kContextBkg: {
       ClearSelectionIfAny(game_, *w_.Host);
       const int w = w_.Main->ShownBoard();
@@ -212,17 +252,13 @@ void ProgramCommands::Run(Command command) {
     case Command::kContextSelectAll:
       SelectAll(game_, *w_.Host, w_.Main->ShownBoard());
       break;
+    case Command::kContextSortEdges:
+      units_.Helps.SortEdgePieces(-1, ShiftHeld());
+      break;
     case Command::kContextHint:
       units_.Helps.HintForMenuPiece();
       break;
-    case Command::kFile:
-    case Command::kGame:
-    case Command::kPockets:
-    case Command::kHelp:
-    case Command::kHelpCredits:
-    case Command::kFullScreen:
-    case Command::kMin:
-    case Command::kExit:
+    default:  // the submenus, and full screen, minimise and exit, which the window answers
       break;
   }
 }

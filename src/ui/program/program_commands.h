@@ -51,6 +51,12 @@ class ProgramCommands : public QObject {
 
  private:
   void ConnectMenus();
+  // The commands of each menu.
+  void RunFileCommand(Command command);
+  void RunGameCommand(Command command);
+  void RunPocketsCommand(Command command);
+  void RunHelpCommand(Command command);
+  void RunMenuCommand(Command command);
   void ConnectPocketMenus();
   void ShowBoard(int window);
   void ChooseColour(const std::function<void(ColorValue)>& apply);
