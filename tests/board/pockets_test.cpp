@@ -355,5 +355,37 @@ TEST(MoveDraggedInto, APressDuringTheDragActsWhereThePiecesAreNow) {
   EXPECT_EQ(r.Model.Pieces[3].Window, 2);
 }
 
+TEST(MoveDraggedInto, ThroughTheGlassTheWindowNamedIsTheOneActedIn) {
+  // The glass maps its points into the window it shows there and names that window: a group
+  // carried from the board into the pocket under the lens is dropped where the lens shows it.
+  auto game = GameWithPocket();
+  Game& g = *game;
+  RecordingHost host;
+  int32_t x, y;
+  ASSERT_TRUE(FacePoint(g, 1, x, y));
+  const Point grab{g.Model.Pieces[1].X - x, g.Model.Pieces[1].Y - y};
+  ButtonDown(g, host, 0, kLeftButton, 0, x, y, ContextMenu::kNone, PointSource::kGlass);
+  ASSERT_EQ(g.Pointer.Mode, PointerMode::kDraggingGroup);
+  MoveDraggedInto(g, host, PocketWindow(0), 120, 90, {});
+  ButtonUp(g, host, PocketWindow(0), kLeftButton, 0, 130, 95, PointSource::kGlass);
+  EXPECT_FALSE(g.Pointer.Dragging());
+  EXPECT_EQ(g.Pointer.CurrentWindow, PocketWindow(0));
+  EXPECT_EQ(g.Model.Pieces[1].Window, PocketWindow(0));
+  EXPECT_EQ((Point{g.Model.Pieces[1].X, g.Model.Pieces[1].Y}), (Point{130 + grab.X, 95 + grab.Y}));
+  EXPECT_EQ(DiffFromRedraw(g, kFirstBoard), 0);
+  EXPECT_EQ(DiffFromRedraw(g, PocketWindow(0)), 0);
+
+  // A press through the glass on the board not shown picks up a piece there.
+  g.Model.Pieces[4].Window = kSecondBoard;
+  RedrawAllWindows(g, host);
+  ASSERT_TRUE(FacePoint(g, 4, x, y));
+  ButtonDown(g, host, kSecondBoard, kLeftButton, 0, x, y, ContextMenu::kNone, PointSource::kGlass);
+  EXPECT_EQ(g.Pointer.CurrentWindow, kSecondBoard);
+  EXPECT_EQ(g.Pointer.HomeWindow, kSecondBoard);
+  EXPECT_EQ(g.Pointer.PickedPiece, 4);
+  ButtonUp(g, host, kSecondBoard, kLeftButton, 0, x, y, PointSource::kGlass);
+  EXPECT_EQ(g.Model.Pieces[4].Window, kSecondBoard);
+}
+
 }  // namespace
 }  // namespace orvik

@@ -25,12 +25,18 @@ void FillGameInPlay(Game& g) {
   g.View.Sprites.resize(3);
   g.View.WindowBuffer[0] = Filled(64, 48, RGB(7, 8, 9));
   g.View.BackBuffer = Filled(64, 48, RGB(7, 8, 9));
+  g.View.StarSprite = Filled(120, 23, RGB(255, 255, 255));
+  g.View.BoardW = 64;
+  g.View.BoardH = 48;
+  g.View.ShownBoard = 1;
   g.View.DefaultBackground = RGB(10, 20, 30);
   g.View.WindowColor.fill(RGB(10, 20, 30));
   g.Pointer.Mode = PointerMode::kDraggingGroup;
   g.Pointer.CurrentWindow = 3;
   g.Flags.JigLoaded = true;
   g.Flags.Solved = true;
+  g.Flags.Started = true;
+  g.Flags.BusyFlag = true;
 }
 
 OpenedGame Opened(bool saved) {
@@ -43,6 +49,7 @@ OpenedGame Opened(bool saved) {
   g.View.MaskBuffer[0] = Filled(83, 63, RGB(60, 60, 60));
   g.View.DefaultBackground = RGB(200, 100, 0);
   g.View.WindowColor.fill(RGB(200, 100, 0));
+  g.View.BoardW = 800;  // the size the opening asked for; the screen lays the board out
   o.Extras.InfoLines = {"the new picture"};
   o.Extras.Preview = Filled(24, 18, RGB(70, 70, 70));
   o.Extras.SourcePicture = Filled(80, 60, RGB(50, 50, 50));
@@ -89,12 +96,18 @@ TEST(ReplaceGame, TheOpenedGameTakesThePlaceOfTheGameInPlayWhole) {
     EXPECT_TRUE(g.View.Sprites.empty()) << "made again from the new pictures";
     EXPECT_EQ(g.View.WindowBuffer[0].Bits, windowPixels) << "the screen's buffers stay";
     EXPECT_EQ(g.View.BackBuffer.Bits, backPixels);
+    EXPECT_EQ(g.View.StarSprite.Width, 120);
+    EXPECT_EQ(g.View.BoardW, 64);
+    EXPECT_EQ(g.View.BoardH, 48);
+    EXPECT_EQ(g.View.ShownBoard, 1);
     EXPECT_EQ(g.View.DefaultBackground, c.Colour);
     EXPECT_EQ(g.View.WindowColor[5], c.Colour);
     EXPECT_EQ(g.Pointer.Mode, PointerMode::kIdle);
     EXPECT_EQ(g.Pointer.CurrentWindow, 0);
     EXPECT_TRUE(g.Flags.JigLoaded);
     EXPECT_FALSE(g.Flags.Solved);
+    EXPECT_TRUE(g.Flags.Started) << "the run's flags stay";
+    EXPECT_TRUE(g.Flags.BusyFlag);
     EXPECT_EQ(extras.InfoLines, std::vector<std::string>{"the new picture"});
     EXPECT_EQ(extras.Preview.Width, 24);
     EXPECT_EQ(extras.SourcePicture.Width, 80);

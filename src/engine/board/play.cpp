@@ -42,6 +42,12 @@ Point InCurrentWindow(const PointerState& ptr, int32_t x, int32_t y) {
   return {x + ptr.Grab.X - ptr.GrabAtPickUp.X, y + ptr.Grab.Y - ptr.GrabAtPickUp.Y};
 }
 
+// The window a button acts in: the one the glass names, else the one the event came to, unless
+// pieces dragged from it lie in another window by now.
+int ActingWindow(const PointerState& ptr, int window, PointSource source) {
+  return source == PointSource::kGlass || !ptr.Dragging() ? window : ptr.CurrentWindow;
+}
+
 int32_t HitTestCurrent(const Game& game, int32_t x, int32_t y) {
   return HitTest(game.Model, game.View, game.Pointer.CurrentWindow, x, y);
 }
@@ -86,7 +92,7 @@ void ButtonDown(Game& game, BoardHost& host, int window, uint8_t button, uint8_t
   BusyScope busy(game.Flags);
   GameModel& m = game.Model;
   PointerState& ptr = game.Pointer;
-  if (source == PointSource::kGlass) ptr.CurrentWindow = window;
+  ptr.CurrentWindow = ActingWindow(ptr, window, source);
   if (ptr.Dragging()) {
     // A press during a drag (a second button, the click that ends click-to-drag) comes to the
     // home window; the pieces may lie in another window by now.
@@ -94,7 +100,6 @@ void ButtonDown(Game& game, BoardHost& host, int window, uint8_t button, uint8_t
     x = at.X;
     y = at.Y;
   } else {
-    ptr.CurrentWindow = window;
     ptr.HomeWindow = window;
   }
   shift &= static_cast<uint8_t>(~kButtonBits);
@@ -142,8 +147,7 @@ void ButtonUp(Game& game, BoardHost& host, int window, uint8_t button, uint8_t s
   BusyScope busy(game.Flags);
   GameModel& m = game.Model;
   PointerState& ptr = game.Pointer;
-  // Dragged pieces may have crossed into another window while the home window kept the events.
-  if (!ptr.Dragging() || source == PointSource::kGlass) ptr.CurrentWindow = window;
+  ptr.CurrentWindow = ActingWindow(ptr, window, source);
   const PlayControls& c = game.Options.Controls;
   if (button == kLeftButton) {
     if (c.ClickToDrag && ptr.Dragging() && ptr.PendingClick) {
@@ -253,7 +257,7 @@ void KeySpace(Game& game, BoardHost& host, bool gameMenuEnabled) {
     return;
   }
   if (game.Model.SelectionExists) ClearSelection(game, host);
-  ShowBoardWindow(game, host, game.View.ShownBoard == 0 ? 1 : 0);
+  ShowBoardWindow(game, host, game.View.ShownBoard == kFirstBoard ? kSecondBoard : kFirstBoard);
   host.RefreshGlass();
 }
 

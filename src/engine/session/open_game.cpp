@@ -145,20 +145,27 @@ Result<OpenedGame> LoadSavedGame(const std::string& path, const SavedGameHeader&
 void ReplaceGame(Game& game, GameExtras& extras, FileNames& names, OpenedGame& opened) {
   Game& next = *opened.Play;
   const bool saved = !opened.SavedPath.empty();
+  // The opened game is finished first with what belongs to the screen and to this run: the
+  // windows' buffers, the star, the board as laid out, the program's flags, and for a new game
+  // the colours.
+  GameView& view = next.View;
+  std::swap(view.WindowBuffer, game.View.WindowBuffer);
+  std::swap(view.BackBuffer, game.View.BackBuffer);
+  std::swap(view.StarSprite, game.View.StarSprite);
+  view.BoardW = game.View.BoardW;
+  view.BoardH = game.View.BoardH;
+  view.ShownBoard = game.View.ShownBoard;
+  view.Sprites.clear();
   if (!saved) {
-    next.View.DefaultBackground = game.View.DefaultBackground;
-    next.View.WindowColor = game.View.WindowColor;
+    view.DefaultBackground = game.View.DefaultBackground;
+    view.WindowColor = game.View.WindowColor;
   }
-  std::swap(game.Model, next.Model);
-  std::swap(game.Options, next.Options);
-  std::swap(game.View.PictureBuffer, next.View.PictureBuffer);
-  std::swap(game.View.MaskBuffer, next.View.MaskBuffer);
-  game.View.DefaultBackground = next.View.DefaultBackground;
-  game.View.WindowColor = next.View.WindowColor;
-  game.View.Sprites.clear();
-  game.Pointer = PointerState{};
-  game.Flags.JigLoaded = true;
-  game.Flags.Solved = false;
+  next.Pointer = PointerState{};
+  next.Flags = game.Flags;
+  next.Flags.JigLoaded = true;
+  next.Flags.Solved = false;
+  // Then it takes the place of the game in play at once.
+  std::swap(game, next);
   std::swap(extras, opened.Extras);
   names.sJigName = opened.JigName;
   names.sJig = saved ? opened.JigName : opened.JigPath;

@@ -35,11 +35,13 @@ struct OpenedGame {
   std::string SavedPath;  // the saved game ("" for a new game)
 };
 
-// The opened game takes the place of the game in play, whole: its pieces, options, pictures
-// and masks, what goes with it, and its names (a saved game keeps its file as the one to save
-// to; a new game has none yet). A saved game brings its window colours, a new one keeps those
-// of this run. The window buffers stay: they belong to the screen. The pointer starts afresh,
-// the sprites are made again from the new pictures, and the game is loaded and not solved.
+// The opened game takes the place of the game in play, whole, in one exchange: its pieces,
+// options, pictures and masks, what goes with it, and its names (a saved game keeps its file
+// as the one to save to; a new game has none yet). A saved game brings its window colours, a
+// new one keeps those of this run. What belongs to the screen and the run stays: the window
+// buffers, the star, the board's size, the board shown and the program's flags. The pointer
+// starts afresh, the sprites are made again from the new pictures, and the game is loaded and
+// not solved.
 // The old game is freed at once (opened.Play is empty afterwards), before the new one's
 // windows are made.
 void ReplaceGame(Game& game, GameExtras& extras, FileNames& names, OpenedGame& opened);

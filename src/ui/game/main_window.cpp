@@ -36,8 +36,8 @@ TF_Main::TF_Main(const Skin& skin, Game& game, QWidget* parent) : QWidget(parent
   ScrollBox1->setWidgetResizable(false);
   layout->addWidget(ScrollBox1, 1);
   boardArea_ = Named(new QWidget, "P_Board");
-  I_Win1 = new BoardImage(0, game_.View.WindowBuffer[0], boardArea_);
-  I_Win2 = new BoardImage(1, game_.View.WindowBuffer[1], boardArea_);
+  I_Win1 = new BoardImage(kFirstBoard, game_.View.WindowBuffer[kFirstBoard], boardArea_);
+  I_Win2 = new BoardImage(kSecondBoard, game_.View.WindowBuffer[kSecondBoard], boardArea_);
   I_Win2->hide();
   ScrollBox1->setWidget(boardArea_);
   BuildMenus();
@@ -87,7 +87,7 @@ void TF_Main::BuildMenus() {
   menus[static_cast<int>(MenuId::kPiece)] = PM_Piece;
   for (const CommandInfo& c : CommandTable()) {
     QMenu* menu = menus[static_cast<int>(c.Menu)];
-    if (c.SeparatorAbove) menu->addSeparator();
+    QAction* separator = c.SeparatorAbove ? menu->addSeparator() : nullptr;
     QAction* a = nullptr;
     if (c.Opens) {
       QMenu* sub = Named(new QMenu(menu), std::string(c.Item) + "_Menu");
@@ -109,6 +109,14 @@ void TF_Main::BuildMenus() {
       addAction(a);
     }
     actions_[static_cast<int>(c.Id)] = a;
+    // The About box offers the credits; their Help item stays hidden.
+    if (c.Id == Command::kHelpCredits) {
+      a->setVisible(false);
+      if (separator != nullptr) {
+        separator->setObjectName("MI_HelpCreditsSep");
+        separator->setVisible(false);
+      }
+    }
   }
   // The recent files close the File menu, tags 100 to 103, shown once there are any.
   QMenu* file = menus[static_cast<int>(MenuId::kFile)];
@@ -121,12 +129,6 @@ void TF_Main::BuildMenus() {
     recent_[i]->setVisible(false);
     recent_[i]->setEnabled(false);
   }
-  // The About box offers the credits; their Help item stays hidden.
-  const auto& help = menus[static_cast<int>(MenuId::kHelp)]->actions();
-  const qsizetype credits = help.indexOf(Action(Command::kHelpCredits));
-  help[credits - 1]->setObjectName("MI_HelpCreditsSep");
-  help[credits - 1]->setVisible(false);
-  Action(Command::kHelpCredits)->setVisible(false);
   connect(Action(Command::kFullScreen), &QAction::triggered, this,
           [this] { SetFullScreen(!fullScreen_); });
   connect(Action(Command::kMin), &QAction::triggered, this, &QWidget::showMinimized);
@@ -212,9 +214,10 @@ bool TF_Main::LayoutBoardArea() {
   view.BoardW = board.W;
   view.BoardH = board.H;
   bool fresh = false;
-  ImageBuffer& first = view.WindowBuffer[0];
+  ImageBuffer& first = view.WindowBuffer[kFirstBoard];
   if (first.Width != bitmap.W || first.Height != bitmap.H) {
-    for (ImageBuffer* buf : {&view.WindowBuffer[0], &view.WindowBuffer[1], &view.BackBuffer}) {
+    for (ImageBuffer* buf :
+         {&view.WindowBuffer[kFirstBoard], &view.WindowBuffer[kSecondBoard], &view.BackBuffer}) {
       CreateBuffer(*buf, bitmap.W, bitmap.H);
       FillRect(*buf, view.Board(), view.DefaultBackground);
     }
@@ -228,12 +231,13 @@ bool TF_Main::LayoutBoardArea() {
 }
 
 void TF_Main::ShowBoardImage(int w) {
-  I_Win1->setVisible(w == 0);
-  I_Win2->setVisible(w == 1);
-  Action(Command::kGameWin1)->setChecked(w == 0);
-  Action(Command::kGameWin2)->setChecked(w == 1);
-  toolbar_->SetButtonDown(ToolId::kBoard1, w == 0);
-  toolbar_->SetButtonDown(ToolId::kBoard2, w == 1);
+  const bool first = w == kFirstBoard;
+  I_Win1->setVisible(first);
+  I_Win2->setVisible(!first);
+  Action(Command::kGameWin1)->setChecked(first);
+  Action(Command::kGameWin2)->setChecked(!first);
+  toolbar_->SetButtonDown(ToolId::kBoard1, first);
+  toolbar_->SetButtonDown(ToolId::kBoard2, !first);
 }
 
 void TF_Main::LayoutToolbar() {

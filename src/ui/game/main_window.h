@@ -33,7 +33,7 @@ class TF_Main : public QWidget {
 
   Toolbar& ToolBar() { return *toolbar_; }
   QScrollArea& ScrollBox() { return *ScrollBox1; }
-  BoardImage& Board(int w) { return w == 0 ? *I_Win1 : *I_Win2; }
+  BoardImage& Board(int w) { return w == kFirstBoard ? *I_Win1 : *I_Win2; }
   // The menu item of a command (never null: the menus are built from the command table).
   QAction* Action(Command command) const { return actions_[static_cast<int>(command)]; }
   QMenu& MainMenu() { return *PM_Menu; }
@@ -72,7 +72,7 @@ class TF_Main : public QWidget {
   // The board picture w shown, the other hidden; the menu's check marks and the toolbar's
   // toggles follow.
   void ShowBoardImage(int w);
-  int ShownBoard() const { return I_Win2->isVisible() ? 1 : 0; }
+  int ShownBoard() const { return I_Win2->isVisible() ? kSecondBoard : kFirstBoard; }
 
   // Called when the window changed size or screen: the program lays out the board again.
   std::function<void()> OnResized;

@@ -147,7 +147,8 @@ void PocketSet::PlaceShown(const std::function<std::vector<Rect>(int count)>& pl
 
 Rect PocketSet::BoardAreaOnScreen() const {
   // The part of the first board that the main window shows.
-  return ToRect(ScreenRectOf(main_.Board(0)) & ScreenRectOf(*main_.ScrollBox().viewport()));
+  return ToRect(ScreenRectOf(main_.Board(kFirstBoard)) &
+                ScreenRectOf(*main_.ScrollBox().viewport()));
 }
 
 bool PocketSet::OpenPocketImage(int k, int32_t w, int32_t h, bool reset) {

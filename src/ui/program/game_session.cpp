@@ -133,7 +133,7 @@ bool GameSession::StartGame(const std::string& path) {
   ReplaceGame(game_, state_.Extras, names_, *opened);
   // The board for this picture on this screen, in fresh window buffers.
   GameView& view = game_.View;
-  for (ImageBuffer* buf : {&view.WindowBuffer[0], &view.WindowBuffer[1]}) FreeBuffer(*buf);
+  for (int w = 0; w < kBoardWindowCount; ++w) FreeBuffer(view.WindowBuffer[w]);
   w_.Main->LayoutBoardArea();
   // The pockets start empty and closed; a saved game brings back its own.
   for (int k = 0; k < kPocketCount; ++k) w_.Pockets->ResetPocket(k);

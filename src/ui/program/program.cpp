@@ -133,8 +133,8 @@ void Program::SetUpMainWindow() {
   main.ReadWorkArea();
   main.setGeometry(main.Work().Area);
   main.LayoutBoardArea();
-  main.Board(0).hide();
-  main.Board(1).hide();
+  main.Board(kFirstBoard).hide();
+  main.Board(kSecondBoard).hide();
   main.Action(Command::kFileSaveImage)->setEnabled(false);
   main.SetArrangeEnabled(false);
   main.SetGameCommands(false, false);

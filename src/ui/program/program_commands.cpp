@@ -201,13 +201,11 @@ void ProgramCommands::RunGameCommand(Command command) {
 }
 
 void ProgramCommands::RunPocketsCommand(Command command) {
-  if (command == Command::kPocketsTile) {
-    w_.Pockets->Tile();
-  } else if (command == Command::kPocketsCascade) {
-    w_.Pockets->Cascade();
-  } else {
-    w_.Pockets->Toggle(static_cast<int>(command) - static_cast<int>(Command::kPocketsPocket1));
+  for (int k = 0; k < kPocketCount; ++k) {
+    if (command == PocketCommand(k)) w_.Pockets->Toggle(k);
   }
+  if (command == Command::kPocketsTile) w_.Pockets->Tile();
+  if (command == Command::kPocketsCascade) w_.Pockets->Cascade();
 }
 
 void ProgramCommands::RunHelpCommand(Command command) {
