@@ -35,6 +35,7 @@
 #include "jigsaws/browser_rules.h"
 #include "jigsaws/jigsaw_pack.h"
 #include "tool_files.h"
+#include "tool_usage.h"
 
 namespace orvik {
 namespace {
@@ -127,7 +128,30 @@ Status SaveNewGame(const std::string& path, const std::string& picturePath,
   return Ok{};
 }
 
+const ToolUsage kUsage{
+    "orvik-cut",
+    {"PICTURE [options]"},
+    "Cuts a picture (JPEG, PNG or BMP) into jigsaw pieces as a new game would and prints the cut\n"
+    "as one JSON object. Bad input gives a one-line error and exit status 2.",
+    {{"--level L", "piece size, 0 (largest pieces) to 13 (smallest); 6 by default"},
+     {"--style S", "piece shapes: 0 classic, 1 modern, 2 curl, 3 artistic; 0 by default"},
+     {"--border 0|1", "1 cuts a frame around the picture as one more piece"},
+     {"--emboss K", "edge look: 0 none, 1 paper, 2 cardboard, 3 fat card, 4 wood"},
+     {"--rotate 0|1", "1 deals the pieces turned and makes the four turned pictures"},
+     {"--seed N", "the random seed of the cut, 0 to 4294967295; a new one by default"},
+     {"--mask OUT.bmp", "writes the piece mask"},
+     {"--outline OUT.bmp", "writes the picture with every piece's outline drawn on it"},
+     {"--save OUT.sv1", "writes the cut as a saved game, dealt as a new game starts"},
+     {"--board WxH", "with --save: the board the pieces are dealt on, 1280x800 by default"},
+     {"--shapes FILE",
+      "the artistic style's picture shapes; pic_orvik.dat of the program folder "
+      "by default"},
+     {"--lines OUT.bmp",
+      "writes the outlines and drawings as they were before the pieces were "
+      "filled"}}};
+
 int Run(int argc, char** argv) {
+  if (AnsweredHelpOrVersion(argc, argv, kUsage)) return 0;
   std::string picturePath, maskPath, outlinePath, savePath, shapesPath, linesPath;
   Size screen{1280, 800};
   bool boardGiven = false;

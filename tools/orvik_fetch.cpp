@@ -22,6 +22,7 @@
 #include "jigsaws/fetch_jigsaw.h"
 #include "lang/language.h"
 #include "tool_files.h"
+#include "tool_usage.h"
 
 namespace orvik {
 namespace {
@@ -32,6 +33,15 @@ int Fail(const std::string& message) {
   std::fprintf(stderr, "orvik-fetch: %s\n", message.c_str());
   return 2;
 }
+
+const ToolUsage kUsage{
+    "orvik-fetch",
+    {"SITE NAME FOLDER [--timeout SECONDS]"},
+    "Downloads one jigsaw from the jigsaw site SITE into FOLDER as the game's download window\n"
+    "does, and prints each file it took. On any failure (an error page, no connection, a server\n"
+    "that stops answering, a broken or hostile archive) it prints the window's message and exits\n"
+    "with status 2, leaving nothing in FOLDER.",
+    {{"--timeout SECONDS", "how long the server may stay silent, 1 to 3600; 30 by default"}}};
 
 // The messages come from the game's English language file; without it, from the fetch's own
 // English texts.
@@ -100,6 +110,7 @@ int Fetch(const std::string& site, const std::string& name, const std::string& f
 }  // namespace orvik
 
 int main(int argc, char** argv) {
+  if (orvik::AnsweredHelpOrVersion(argc, argv, orvik::kUsage)) return 0;
   const std::vector<std::string> args(argv + 1, argv + argc);
   int timeout = 30;
   if (args.size() == 5 && args[3] == "--timeout") {

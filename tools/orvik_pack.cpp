@@ -24,6 +24,7 @@
 #include "jigsaws/browser_rules.h"
 #include "jigsaws/jigsaw_pack.h"
 #include "jigsaws/thumbnails.h"
+#include "tool_usage.h"
 
 namespace orvik {
 namespace {
@@ -90,7 +91,21 @@ int Show(const std::string& path) {
   return 0;
 }
 
+const ToolUsage kUsage{
+    "orvik-pack",
+    {"PICTURE OUT.ast [--max W H] [--tag TAG] [--info LINE]... [--quality Q]", "--show FILE.ast"},
+    "Makes a jigsaw file from a picture (JPEG, PNG or BMP): scaled down to fit W x H when larger,\n"
+    "stored as JPEG with a preview of at most 240 x 180 and the info lines (the picture's file\n"
+    "name without --info). --show prints what a jigsaw file holds, after reading the whole file\n"
+    "as the game would. Bad input or a broken file gives a one-line error and exit status 2.",
+    {{"--max W H", "the largest picture kept, 1 to 65535 each way"},
+     {"--tag TAG", "the jigsaw's tag, at most 9 characters"},
+     {"--info LINE", "a line of the jigsaw's info text; repeat it for more lines"},
+     {"--quality Q", "the JPEG quality, 1 to 100"},
+     {"--show FILE.ast", "prints the header, block lengths, preview size and info text"}}};
+
 int Run(int argc, char** argv) {
+  if (AnsweredHelpOrVersion(argc, argv, kUsage)) return 0;
   if (argc >= 2 && std::string(argv[1]) == "--show") {
     if (argc != 3) return Fail("usage: orvik-pack --show FILE.ast");
     return Show(argv[2]);

@@ -13,6 +13,7 @@
 #include <QPolygonF>
 #include <QTransform>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "cutter/metafile.h"
 #include "cutter/picture_shapes.h"
 #include "image/image_buffer.h"
+#include "tool_usage.h"
 
 namespace orvik {
 namespace {
@@ -282,9 +284,19 @@ bool WriteSheet(const std::vector<PictureShape>& shapes, const std::string& path
   return sheet.save(QString::fromStdString(path));
 }
 
+const ToolUsage kUsage{
+    "orvik-shapes",
+    {"OUT.dat [--sheet SHEET.png]"},
+    "Draws the silhouettes of the artistic style's picture pieces and writes them as the shapes\n"
+    "file the game cuts them from.",
+    {{"--sheet SHEET.png",
+      "also plays every shape through the game's own metafile player, in "
+      "labelled cells, to look at them"}}};
+
 int Run(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty() || (args.size() != 1 && !(args.size() == 3 && args[1] == "--sheet"))) {
+  const bool named = !args.empty() && args[0].rfind("-", 0) != 0;
+  if (!named || (args.size() != 1 && !(args.size() == 3 && args[1] == "--sheet"))) {
     std::fprintf(stderr, "usage: orvik-shapes OUT.dat [--sheet SHEET.png]\n");
     return 2;
   }
@@ -318,6 +330,10 @@ int Run(int argc, char** argv) {
 }  // namespace orvik
 
 int main(int argc, char** argv) {
+  // Answered before the toolkit starts: --help needs no display.
+  if (orvik::AnsweredHelpOrVersion(argc, argv, orvik::kUsage)) return 0;
+  // The shapes are drawn into pictures: no display is needed.
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QGuiApplication app(argc, argv);
   return orvik::Run(argc, argv);
 }

@@ -32,6 +32,7 @@
 #include "jigsaws/jigsaw_pack.h"
 #include "jigsaws/rar_store.h"
 #include "site/site_server.h"
+#include "tool_usage.h"
 
 namespace orvik {
 namespace {
@@ -40,6 +41,16 @@ int Fail(const std::string& message) {
   std::fprintf(stderr, "orvik-site: %s\n", message.c_str());
   return 2;
 }
+
+const ToolUsage kUsage{
+    "orvik-site",
+    {"build LIST SITE_DIR", "serve SITE_DIR [--port N] [--ini ORVIK_INI] [--rate KB]"},
+    "build makes a jigsaw site from LIST (one jigsaw a line: name|photograph|title|author and\n"
+    "licence): a stored RAR archive per jigsaw, its thumbnail and the site's list. serve answers\n"
+    "the site's files on 127.0.0.1 until it is stopped.",
+    {{"--port N", "the port to serve on; one the system picks by default"},
+     {"--ini ORVIK_INI", "sets the game's settings file to download from this site"},
+     {"--rate KB", "sends at about KB kilobytes a second, to watch a download"}}};
 
 std::vector<std::string> SplitBars(const std::string& line) {
   std::vector<std::string> fields;
@@ -136,6 +147,7 @@ int Serve(const std::string& siteDir, int port, const std::string& ini, int rate
 
 int main(int argc, char** argv) {
   using orvik::Fail;
+  if (orvik::AnsweredHelpOrVersion(argc, argv, orvik::kUsage)) return 0;
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 3 && args[0] == "build") return orvik::Build(args[1], args[2]);
   if (args.size() >= 2 && args[0] == "serve") {

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "app_fixture.h"
@@ -17,7 +18,9 @@
 #include "game/progress_window.h"
 #include "game/quick_help.h"
 #include "platform/desktop.h"
+#include "platform/folders.h"
 #include "platform/object_names.h"
+#include "support/test_images.h"
 
 namespace orvik {
 namespace {
@@ -345,6 +348,31 @@ TEST(Platform, AWaylandSessionWithXWaylandRunsOnX11UnlessTheUserChose) {
     });
     EXPECT_EQ(chosen, c.Platform) << c.Env.size();
   }
+}
+
+TEST(Platform, AnInstalledCopyPlaysFromTheUsersFolderSeededWithoutOverwriting) {
+  namespace fs = std::filesystem;
+  const std::string root = test::MakeTempDir();
+  const std::string exeDir = root + "/lib/orvik-kesu", user = root + "/home/orvik-kesu";
+  fs::create_directories(exeDir + "/jigsaws");
+  std::ofstream(exeDir + "/jigsaws/Sample.ast") << "shipped";
+  std::ofstream(exeDir + "/CREDITS") << "shipped credits";
+  std::string error;
+  // A copy the user built or unpacked plays from its own folder.
+  EXPECT_EQ(ChooseProgramFolder(exeDir, user, &error), exeDir + "/");
+  EXPECT_FALSE(fs::exists(user));
+  // An installed one never does, even where the user may write (as root may): what the game
+  // writes stays out of the folder the package manager owns.
+  std::ofstream(exeDir + "/" + kInstalledMark) << "installed";
+  fs::create_directories(user + "/jigsaws");
+  std::ofstream(user + "/CREDITS") << "the user's own";
+  EXPECT_EQ(ChooseProgramFolder(exeDir, user, &error), user + "/") << error;
+  std::ifstream sample(user + "/jigsaws/Sample.ast");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(sample), {}), "shipped");
+  std::ifstream credits(user + "/CREDITS");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(credits), {}), "the user's own");
+  EXPECT_FALSE(fs::exists(user + "/" + kInstalledMark)) << "the mark is not copied";
+  fs::remove_all(root);
 }
 
 }  // namespace

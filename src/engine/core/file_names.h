@@ -8,7 +8,8 @@ namespace orvik {
 
 inline constexpr const char* kProductTitle = "Orvik Jigsaw Kesu";
 // The fixed version and release date texts of the About box and the system report.
-inline constexpr const char* kVersionText = "Version 1.0.0";
+inline constexpr const char* kVersion = ORVIK_VERSION;  // set by the build, "1.0.0"
+inline constexpr const char* kVersionText = "Version " ORVIK_VERSION;
 inline constexpr const char* kReleaseDateText = "12 December 2026";
 // The site jigsaws are downloaded from, unless the settings file names another.
 inline constexpr const char* kMakerSite = "http://jigsaws.orvik-kesu.example/";

@@ -40,8 +40,9 @@ std::string StandardFolder(QStandardPaths::StandardLocation location) {
 
 std::string ChooseProgramFolder(const std::string& exeDir, const std::string& userDataDir,
                                 std::string* error) {
-  if (Writable(exeDir)) return AsFolder(exeDir);
   std::error_code ec;
+  const bool installed = fs::exists(fs::path(exeDir) / kInstalledMark, ec);
+  if (!installed && Writable(exeDir)) return AsFolder(exeDir);
   if (userDataDir.empty()) {
     if (error) *error = exeDir + " cannot be written and there is no folder for the user's data";
     return "";

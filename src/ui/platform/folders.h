@@ -8,11 +8,16 @@
 namespace orvik {
 
 // The program folder: the executable's folder when the program may write there (a copy built
-// or unpacked by the user), else a per-user folder with the same layout (an installed copy),
-// into which the shipped files the user does not have yet are copied. The result ends in "/".
-// An empty result with *error set when neither can be used.
+// or unpacked by the user), else a per-user folder with the same layout, into which the shipped
+// files the user does not have yet are copied. An installed copy (its folder holds
+// kInstalledMark) always takes the per-user folder, even for a user who could write the
+// installed one: what the game writes never mixes with what the package manager owns. The
+// result ends in "/". An empty result with *error set when neither can be used.
 std::string ChooseProgramFolder(const std::string& exeDir, const std::string& userDataDir,
                                 std::string* error);
+
+// The file an installation puts into the installed program folder.
+inline constexpr char kInstalledMark[] = "INSTALLED";
 
 // What a per-user program folder is seeded with from the installed one.
 extern const std::vector<std::string> kShippedEntries;

@@ -1,10 +1,12 @@
 // Orvik Jigsaw Kesu: the game's program.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QIcon>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -15,6 +17,47 @@
 #include "program/program.h"
 
 namespace {
+
+// What the command line asks for: the file to open, or an answer without the game.
+struct CommandLine {
+  std::optional<int> ExitStatus;  // set when the program ends after answering
+  std::string File;
+};
+
+// Parsed before the toolkit's windows start, so that --help and --version answer without a
+// display; Qt's parser needs an application object to name the program, which is gone again
+// before the game's own is made.
+CommandLine ParseCommandLine(int argc, char** argv) {
+  QCoreApplication probe(argc, argv);
+  QCoreApplication::setApplicationName("orvik-kesu");
+  QCoreApplication::setApplicationVersion(QString::fromUtf8(orvik::kVersion));
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      "A jigsaw puzzle game: open a jigsaw, choose how it is cut, and put the pieces together.");
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addPositionalArgument("file",
+                               "A saved game (.sv1) to go on with, or a jigsaw (.ast) to "
+                               "offer in the browser.",
+                               "[file]");
+  CommandLine result;
+  const bool parsed = parser.parse(QCoreApplication::arguments());
+  const QStringList files = parser.positionalArguments();
+  if (!parsed || files.size() > 1) {
+    const QString why = parsed ? QString("more than one file given") : parser.errorText();
+    std::fprintf(stderr, "orvik-kesu: %s\nTry 'orvik-kesu --help'.\n", qPrintable(why));
+    result.ExitStatus = 2;
+  } else if (parser.isSet("help")) {
+    std::fputs(qPrintable(parser.helpText()), stdout);
+    result.ExitStatus = 0;
+  } else if (parser.isSet("version")) {
+    std::printf("orvik-kesu %s\n", orvik::kVersion);
+    result.ExitStatus = 0;
+  } else if (!files.isEmpty()) {
+    result.File = files.front().toStdString();
+  }
+  return result;
+}
 
 bool HasDisplay() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -29,6 +72,8 @@ bool HasDisplay() {
 int main(int argc, char** argv) {
   // The splash's time counts from here, before the toolkit starts.
   const auto startedAt = std::chrono::steady_clock::now();
+  const CommandLine commandLine = ParseCommandLine(argc, argv);
+  if (commandLine.ExitStatus) return *commandLine.ExitStatus;
   if (!HasDisplay()) {
     std::fprintf(stderr, "orvik-kesu: no display to show the game on (DISPLAY is not set)\n");
     return 1;
@@ -60,11 +105,10 @@ int main(int argc, char** argv) {
   }
   orvik::ProgramOptions options;
   options.StartedAt = startedAt;
-  // One optional argument: a saved game or jigsaw file (the file a user opened on the desktop).
-  const QStringList arguments = QCoreApplication::arguments();
-  if (arguments.size() > 1) {
+  // A saved game or jigsaw file given (the file a user opened on the desktop).
+  if (!commandLine.File.empty()) {
     std::error_code ec;
-    const std::filesystem::path given = arguments.at(1).toStdString();
+    const std::filesystem::path given = commandLine.File;
     options.OpenAtStart = std::filesystem::absolute(given, ec).string();
     if (ec) options.OpenAtStart = given.string();
   }
