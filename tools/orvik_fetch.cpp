@@ -40,7 +40,7 @@ const ToolUsage kUsage{
     "Downloads one jigsaw from the jigsaw site SITE into FOLDER as the game's download window\n"
     "does, and prints each file it took. On any failure (an error page, no connection, a server\n"
     "that stops answering, a broken or hostile archive) it prints the window's message and exits\n"
-    "with status 2, leaving nothing in FOLDER.",
+    "with status 2, leaving no file in FOLDER.",
     {{"--timeout SECONDS", "how long the server may stay silent, 1 to 3600; 30 by default"}}};
 
 // The messages come from the game's English language file; without it, from the fetch's own

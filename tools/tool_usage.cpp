@@ -25,9 +25,31 @@ std::string HelpText(const ToolUsage& usage) {
   return text;
 }
 
+namespace {
+
+// How many words follow an option on the command line ("--max W H": 2), by its usage.
+int ValueWords(const ToolUsage& usage, const std::string& arg) {
+  for (const auto& [flag, what] : usage.Options) {
+    const size_t space = flag.find(' ');
+    if (flag.substr(0, space) != arg) continue;
+    if (space == std::string::npos) return 0;
+    const std::string values = flag.substr(space + 1);
+    return static_cast<int>(std::count(values.begin(), values.end(), ' ')) + 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 bool AnsweredHelpOrVersion(int argc, char** argv, const ToolUsage& usage) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    // An option's value is never a request, whatever it reads ("--info -v").
+    const int values = ValueWords(usage, arg);
+    if (values > 0) {
+      i += values;
+      continue;
+    }
     if (arg == "--help" || arg == "-h") {
       std::fputs(HelpText(usage).c_str(), stdout);
       return true;

@@ -20,8 +20,8 @@ struct ToolUsage {
 // The text --help prints.
 std::string HelpText(const ToolUsage& usage);
 
-// True when the command line asks for --help or --version (anywhere on it), which is then
-// answered on standard output.
+// True when the command line asks for --help or --version (anywhere on it but as an option's
+// value), which is then answered on standard output.
 bool AnsweredHelpOrVersion(int argc, char** argv, const ToolUsage& usage);
 
 }  // namespace orvik

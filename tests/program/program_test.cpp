@@ -350,28 +350,48 @@ TEST(Platform, AWaylandSessionWithXWaylandRunsOnX11UnlessTheUserChose) {
   }
 }
 
-TEST(Platform, AnInstalledCopyPlaysFromTheUsersFolderSeededWithoutOverwriting) {
+TEST(Platform, AnInstalledCopyPlaysFromTheUsersFolderKeptUpToDateWithoutLosingTheirFiles) {
   namespace fs = std::filesystem;
   const std::string root = test::MakeTempDir();
   const std::string exeDir = root + "/lib/orvik-kesu", user = root + "/home/orvik-kesu";
+  const auto write = [](const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  };
+  const auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
   fs::create_directories(exeDir + "/jigsaws");
-  std::ofstream(exeDir + "/jigsaws/Sample.ast") << "shipped";
-  std::ofstream(exeDir + "/CREDITS") << "shipped credits";
+  fs::create_directories(exeDir + "/language");
+  write(exeDir + "/jigsaws/Sample.ast", "shipped 1");
+  write(exeDir + "/language/english.lng", "texts 1");
   std::string error;
   // A copy the user built or unpacked plays from its own folder.
   EXPECT_EQ(ChooseProgramFolder(exeDir, user, &error), exeDir + "/");
   EXPECT_FALSE(fs::exists(user));
   // An installed one never does, even where the user may write (as root may): what the game
   // writes stays out of the folder the package manager owns.
-  std::ofstream(exeDir + "/" + kInstalledMark) << "installed";
-  fs::create_directories(user + "/jigsaws");
-  std::ofstream(user + "/CREDITS") << "the user's own";
+  write(exeDir + "/" + kInstalledMark, "orvik-kesu 1.0.0\n");
   EXPECT_EQ(ChooseProgramFolder(exeDir, user, &error), user + "/") << error;
-  std::ifstream sample(user + "/jigsaws/Sample.ast");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(sample), {}), "shipped");
-  std::ifstream credits(user + "/CREDITS");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(credits), {}), "the user's own");
+  EXPECT_EQ(read(user + "/jigsaws/Sample.ast"), "shipped 1");
+  EXPECT_EQ(read(user + "/language/english.lng"), "texts 1");
   EXPECT_FALSE(fs::exists(user + "/" + kInstalledMark)) << "the mark is not copied";
+  // The user's own files, and a shipped jigsaw they changed.
+  write(user + "/orvik.ini", "settings");
+  write(user + "/jigsaws/Mine.sv1", "a saved game");
+  write(user + "/language/klingon.lng", "their own language");
+  write(user + "/jigsaws/Sample.ast", "changed by the user");
+  // The same version again changes nothing; a new one brings its shipped files up to date.
+  write(exeDir + "/language/english.lng", "texts 2");
+  ChooseProgramFolder(exeDir, user, &error);
+  EXPECT_EQ(read(user + "/language/english.lng"), "texts 1");
+  write(exeDir + "/" + kInstalledMark, "orvik-kesu 1.1.0\n");
+  EXPECT_EQ(ChooseProgramFolder(exeDir, user, &error), user + "/") << error;
+  EXPECT_EQ(read(user + "/language/english.lng"), "texts 2");
+  EXPECT_EQ(read(user + "/jigsaws/Sample.ast"), "changed by the user");
+  EXPECT_EQ(read(user + "/orvik.ini"), "settings");
+  EXPECT_EQ(read(user + "/jigsaws/Mine.sv1"), "a saved game");
+  EXPECT_EQ(read(user + "/language/klingon.lng"), "their own language");
   fs::remove_all(root);
 }
 

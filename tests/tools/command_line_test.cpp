@@ -69,6 +69,17 @@ TEST(CommandLine, EveryProgramAnswersHelpAndVersionAndItsPageListsItsOptions) {
     EXPECT_TRUE(answered.count("--help") && answered.count("--version"));
     EXPECT_EQ(page, answered) << "the manual page and --help name other options";
   }
+  // The game's --help-all answers too, and the toolkit's own options pass through to it.
+  const std::string game = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(ORVIK_GAME_PATH);
+  const auto all = test::RunTool(game, "--help-all");
+  EXPECT_EQ(all.Status, 0);
+  EXPECT_EQ(all.Out.rfind("Usage: ", 0), 0u) << all.Out;
+  const auto toolkit = test::RunTool(game, "-platform offscreen -reverse --version");
+  EXPECT_EQ(toolkit.Status, 0);
+  EXPECT_EQ(toolkit.Out, std::string("orvik-kesu ") + kVersion + "\n");
+  // A tool's option value is never taken for a request.
+  const auto value = test::RunTool(ORVIK_PACK_PATH, "in.png out.ast --info -v", true);
+  EXPECT_EQ(value.Status, 2) << value.Out;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ inline constexpr const char* kProductTitle = "Orvik Jigsaw Kesu";
 // The fixed version and release date texts of the About box and the system report.
 inline constexpr const char* kVersion = ORVIK_VERSION;  // set by the build, "1.0.0"
 inline constexpr const char* kVersionText = "Version " ORVIK_VERSION;
-inline constexpr const char* kReleaseDateText = "12 December 2026";
+inline constexpr const char* kReleaseDateText = ORVIK_RELEASE_DATE_TEXT;  // by the build
 // The site jigsaws are downloaded from, unless the settings file names another.
 inline constexpr const char* kMakerSite = "http://jigsaws.orvik-kesu.example/";
 

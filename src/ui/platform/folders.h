@@ -16,8 +16,10 @@ namespace orvik {
 std::string ChooseProgramFolder(const std::string& exeDir, const std::string& userDataDir,
                                 std::string* error);
 
-// The file an installation puts into the installed program folder.
+// The file an installation puts into the installed program folder, naming its version; a
+// user's folder keeps the one it was last filled from as kShippedMark.
 inline constexpr char kInstalledMark[] = "INSTALLED";
+inline constexpr char kShippedMark[] = "SHIPPED";
 
 // What a per-user program folder is seeded with from the installed one.
 extern const std::vector<std::string> kShippedEntries;

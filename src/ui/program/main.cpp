@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "core/file_names.h"
 #include "platform/desktop.h"
@@ -17,6 +18,19 @@
 #include "program/program.h"
 
 namespace {
+
+// The options the toolkit takes itself (QGuiApplication's and QApplication's), and whether
+// each takes a value.
+constexpr std::pair<const char*, bool> kToolkitOptions[] = {
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},
+    {"qwindowtitle", true},    {"session", true},
+    {"display", true},         {"geometry", true},
+    {"style", true},           {"stylesheet", true},
+    {"qmljsdebugger", true},   {"reverse", false},
+    {"widgetcount", false},    {"nograb", false},
+    {"dograb", false},         {"sync", false}};
 
 // What the command line asks for: the file to open, or an answer without the game.
 struct CommandLine {
@@ -34,6 +48,15 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       "A jigsaw puzzle game: open a jigsaw, choose how it is cut, and put the pieces together.");
+  // The toolkit's own options ("-platform xcb", "-style fusion", ...) are one word after one
+  // dash; they pass through to the toolkit when the game starts.
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  for (const auto& [name, value] : kToolkitOptions) {
+    QCommandLineOption option(QString::fromUtf8(name));
+    if (value) option.setValueName("value");
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addPositionalArgument("file",
@@ -47,6 +70,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     const QString why = parsed ? QString("more than one file given") : parser.errorText();
     std::fprintf(stderr, "orvik-kesu: %s\nTry 'orvik-kesu --help'.\n", qPrintable(why));
     result.ExitStatus = 2;
+  } else if (parser.isSet("help-all")) {
+    parser.process(QCoreApplication::arguments());  // prints the toolkit's options too, and ends
   } else if (parser.isSet("help")) {
     std::fputs(qPrintable(parser.helpText()), stdout);
     result.ExitStatus = 0;
