@@ -1,19 +1,22 @@
 // orvik-fetch: downloads one jigsaw from the jigsaw site into a folder, as the download window
 // does, without a window.
 //
-//   orvik-fetch SITE NAME FOLDER [--timeout SECONDS]
+//   orvik-fetch SITE NAME FOLDER [--timeout SECONDS] [--deadline SECONDS]
 //
 // Fetches SITE + "orvik/jigsaws_kesu/" + NAME + ".exe" (NAME trimmed and lower-cased as the
 // site's list names it), unpacks it into FOLDER (made when missing) and prints each file it
-// accepted. Any failure (an error page, no connection, a server that stops answering for
-// SECONDS, 30 by default, a broken or hostile archive) prints the message the window would
-// show and exits with status 2; nothing is left in FOLDER then.
+// accepted. Any failure (an error page, no connection, a server that stays silent or slower
+// than 1 KB/s for the timeout, a fetch not done by the deadline, a broken or hostile archive)
+// prints the message the window would show and exits with status 2; nothing is left in FOLDER
+// then, and FOLDER itself is gone again when this run made it.
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,12 +39,14 @@ int Fail(const std::string& message) {
 
 const ToolUsage kUsage{
     "orvik-fetch",
-    {"SITE NAME FOLDER [--timeout SECONDS]"},
+    {"SITE NAME FOLDER [--timeout SECONDS] [--deadline SECONDS]"},
     "Downloads one jigsaw from the jigsaw site SITE into FOLDER as the game's download window\n"
     "does, and prints each file it took. On any failure (an error page, no connection, a server\n"
     "that stops answering, a broken or hostile archive) it prints the window's message and exits\n"
     "with status 2, leaving no file in FOLDER.",
-    {{"--timeout SECONDS", "how long the server may stay silent, 1 to 3600; 30 by default"}}};
+    {{"--timeout SECONDS",
+      "how long the server may stay silent or slower than 1 KB/s, 1 to 3600; 30 by default"},
+     {"--deadline SECONDS", "how long the whole fetch may take, 1 to 86400; 600 by default"}}};
 
 // The messages come from the game's English language file; without it, from the fetch's own
 // English texts.
@@ -51,33 +56,69 @@ void LoadMessages() {
 }
 
 // A folder of its own for the archive and the response header: two fetches at once do not
-// share a file.
+// share a file. Named as the game names its downloads, so that what a killed run left is
+// removed by the next run or the next game.
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "orvik-fetch-XXXXXX").string();
+    const std::string temp = AsFolder(fs::temp_directory_path().string());
+    RemoveStaleDownloads(temp);
+    std::string pattern = temp + kDownloadPrefix + std::to_string(getpid()) + "-XXXXXX";
     if (mkdtemp(pattern.data()) != nullptr) path_ = AsFolder(pattern);
   }
   ~TempFolder() {
     std::error_code ec;
     if (!path_.empty()) fs::remove_all(path_, ec);
   }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
   const std::string& Path() const { return path_; }
 
  private:
   std::string path_;
 };
 
+// The folders this run made for FOLDER, removed again (innermost first, only while empty)
+// unless Keep is called.
+class MadeFolders {
+ public:
+  explicit MadeFolders(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+      made_.push_back(p);
+      if (p == p.parent_path()) break;
+    }
+  }
+  ~MadeFolders() {
+    std::error_code ec;
+    for (const fs::path& p : made_) {
+      if (!fs::is_directory(p, ec) || !fs::is_empty(p, ec) || !fs::remove(p, ec)) break;
+    }
+  }
+  MadeFolders(const MadeFolders&) = delete;
+  MadeFolders& operator=(const MadeFolders&) = delete;
+  void Keep() { made_.clear(); }
+
+ private:
+  std::vector<fs::path> made_;
+};
+
+struct Limits {
+  int Timeout = 30;
+  int Deadline = 600;
+};
+
 int Fetch(const std::string& site, const std::string& name, const std::string& folder,
-          int timeout) {
+          const Limits& limits) {
   const std::vector<std::string> names = ReadJigList(name);
   if (names.size() != 1 || !IsPlainJigsawName(names[0])) return Fail("not a jigsaw name: " + name);
   if (site.rfind("http://", 0) != 0 && site.rfind("https://", 0) != 0) {
     return Fail("not an http:// or https:// address: " + site);
   }
   std::error_code ec;
-  fs::create_directories(folder, ec);
-  const fs::path target = fs::absolute(folder, ec);
+  const fs::path target = fs::absolute(folder, ec).lexically_normal();
+  MadeFolders made(target);
+  fs::create_directories(target, ec);
   if (ec || !fs::is_directory(target)) return Fail("cannot make the folder " + folder);
   TempFolder temp;
   if (temp.Path().empty()) return Fail("cannot make a temporary folder");
@@ -87,7 +128,14 @@ int Fetch(const std::string& site, const std::string& name, const std::string& f
   if (!client.Ready()) return Fail(GetLangText(LangSection::kDownload, "MS_TcpNotInstalled"));
   client.LocalProgram = kLocalProgram;
   client.HeaderFile = temp.Path() + "_header.txt";
-  client.StallSeconds = timeout;
+  client.StallSeconds = limits.Timeout;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.Deadline);
+  bool late = false;
+  client.WhileWaiting = [&] {
+    if (std::chrono::steady_clock::now() < deadline) return;
+    late = true;
+    client.Abort();
+  };
   FetchRequest request;
   request.MakerSite = AsFolder(site);
   request.Name = names[0];
@@ -99,11 +147,25 @@ int Fetch(const std::string& site, const std::string& name, const std::string& f
     if (message.empty() && result.What == FetchResult::Kind::kSilentPage) {
       message = result.Url + ": the site sent a web page, not the jigsaw";
     }
+    if (late) {
+      message = result.Url + ": not fetched within the deadline of " +
+                std::to_string(limits.Deadline) + " seconds";
+    }
     if (message.empty()) message = result.Url + ": " + client.FailureText();
     return Fail(WithLineBreaks(message));
   }
+  made.Keep();
   for (const std::string& file : result.Accepted) std::printf("%s\n", file.c_str());
   return 0;
+}
+
+// A whole number of seconds from lowest to highest, or none.
+std::optional<int> Seconds(const std::string& text, long lowest, long highest) {
+  char* end = nullptr;
+  errno = 0;
+  const long t = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || errno != 0 || *end != '\0' || t < lowest || t > highest) return {};
+  return static_cast<int>(t);
 }
 
 }  // namespace
@@ -112,16 +174,23 @@ int Fetch(const std::string& site, const std::string& name, const std::string& f
 int main(int argc, char** argv) {
   if (orvik::AnsweredHelpOrVersion(argc, argv, orvik::kUsage)) return 0;
   const std::vector<std::string> args(argv + 1, argv + argc);
-  int timeout = 30;
-  if (args.size() == 5 && args[3] == "--timeout") {
-    char* end = nullptr;
-    errno = 0;
-    const long t = std::strtol(args[4].c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || t < 1 || t > 3600)
-      return orvik::Fail("not a timeout: " + args[4]);
-    timeout = static_cast<int>(t);
-  } else if (args.size() != 3) {
-    return orvik::Fail("usage: orvik-fetch SITE NAME FOLDER [--timeout SECONDS]");
+  std::vector<std::string> positional;
+  orvik::Limits limits;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const bool timeout = args[i] == "--timeout";
+    if (!timeout && args[i] != "--deadline") {
+      positional.push_back(args[i]);
+      continue;
+    }
+    const std::optional<int> seconds =
+        i + 1 < args.size() ? orvik::Seconds(args[i + 1], 1, timeout ? 3600 : 86400) : std::nullopt;
+    if (!seconds) return orvik::Fail("not a number of seconds for " + args[i]);
+    (timeout ? limits.Timeout : limits.Deadline) = *seconds;
+    ++i;
   }
-  return orvik::Fetch(args[0], args[1], args[2], timeout);
+  if (positional.size() != 3) {
+    return orvik::Fail(
+        "usage: orvik-fetch SITE NAME FOLDER [--timeout SECONDS] [--deadline SECONDS]");
+  }
+  return orvik::Fetch(positional[0], positional[1], positional[2], limits);
 }

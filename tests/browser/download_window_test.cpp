@@ -153,6 +153,51 @@ TEST_F(DownloadWindow, StopAndCloseCutATransferTheServerNeverAnswers) {
   EXPECT_TRUE(fs::is_empty(site_.TempDir));
 }
 
+TEST_F(DownloadWindow, ClosingWhileAnArchiveUnpacksStopsItWithNothingMovedIn) {
+  site_.WriteList("big\n");
+  site_.AddArchive("big", test::TestSite::SlowArchive(40));
+  auto window = Open();
+  window->Client()->StallSeconds = 30;  // the test server reads the archive slowly
+  // The window closes as soon as the unpacking's own folder appears beside the jigsaws.
+  QTimer watch;
+  Clock::time_point closed;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    for (const auto& e : fs::directory_iterator(site_.JigsawsDir)) {
+      if (e.path().filename().string().rfind(".unpack-", 0) == 0 && window->isVisible()) {
+        closed = Clock::now();
+        window->close();
+      }
+    }
+  });
+  watch.start(0);
+  window->DownloadClicked();
+  watch.stop();
+  ASSERT_NE(closed, Clock::time_point());
+  EXPECT_LT(Clock::now() - closed, std::chrono::seconds(3));
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_TRUE(Messages.empty());
+  EXPECT_TRUE(fs::is_empty(site_.JigsawsDir));
+  EXPECT_TRUE(fs::is_empty(site_.TempDir));
+}
+
+TEST_F(DownloadWindow, AnAnswerTooLargeIsReportedAndTheNextJigsawStillComes) {
+  site_.WriteList("huge\nfig\n");
+  site::Answer huge;
+  huge.DeclaredLength = int64_t{300} << 20;
+  site_.Answer(test::TestSite::ArchivePath("huge"), huge);
+  site_.AddJigsaw("fig");
+  auto window = Open();
+  window->SetMode(DownloadMode::kAll);
+  window->DownloadClicked();
+  EXPECT_EQ(
+      Messages,
+      (std::vector<std::string>{"The file \"" + site_.Server->Address() +
+                                "orvik/jigsaws_kesu/huge.exe\" is larger than 256 MB: no jigsaw is "
+                                "that large. It was not kept."}));
+  EXPECT_EQ(Marks(*window), (std::vector<bool>{false, true}));
+  EXPECT_TRUE(fs::is_empty(site_.TempDir));
+}
+
 TEST_F(DownloadWindow, TheBrowserPreselectsTheFirstJigsawFetched) {
   site_.WriteList("alpha\nbeta\n");
   site_.AddJigsaw("alpha");

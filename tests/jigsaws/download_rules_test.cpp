@@ -1,9 +1,18 @@
 #include "jigsaws/download_rules.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/file_bytes.h"
+#include "support/test_images.h"
 
 namespace orvik {
 namespace {
+namespace fs = std::filesystem;
 
 TEST(DownloadRules, ListFileLinesAreTrimmedLowerCasedAndEmptyOnesSkipped) {
   EXPECT_EQ(ReadJigList("  Yellow Flower \r\n\r\nNUTHATCH\n\t \nwater drop"),
@@ -27,7 +36,31 @@ TEST(DownloadRules, ArchiveUrlEscapesWhatAUrlCannotHold) {
             "http://site.example/orvik/jigsaws_kesu/water%20drop.exe");
   EXPECT_EQ(ArchiveUrl("http://site.example/", "fig"),
             "http://site.example/orvik/jigsaws_kesu/fig.exe");
-  EXPECT_EQ(ArchiveTarget("/tmp/", "water drop"), "/tmp/water drop.exe");
+  EXPECT_EQ(ArchiveTarget("/tmp/", "water drop", 42), "/tmp/orvik-download-42-water drop.exe");
+}
+
+TEST(DownloadRules, WhatKilledDownloadsLeftIsRemovedAndNothingElse) {
+  const std::string dir = test::MakeTempDir() + "/";
+  const std::vector<std::string> kept = {"orvik-download-7-fig.exe", "orvik-download-x-fig.exe",
+                                         "orvik-download--fig.exe", "fig.exe", "other-9-fig.exe"};
+  for (const std::string& name : kept) ASSERT_TRUE(WriteFileBytes(dir + name, Bytes{1}));
+  ASSERT_TRUE(WriteFileBytes(dir + "orvik-download-9-fig.exe", Bytes{1}));
+  fs::create_directories(dir + "orvik-download-9-AbC123/inner");
+  RemoveStaleDownloads(dir, [](int pid) { return pid == 7; });
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> expected = kept;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
+  fs::remove_all(dir);
+
+  // A process is running while it runs, and no longer once it has ended.
+  EXPECT_TRUE(ProcessRunning(getpid()));
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  EXPECT_FALSE(ProcessRunning(child));
 }
 
 TEST(DownloadRules, ThumbnailCellSizeKeepsProportions) {

@@ -141,5 +141,64 @@ TEST_F(Fetch, BrokenTransfersFailWithoutLeavingFiles) {
   EXPECT_TRUE(TempFolderEmpty());
 }
 
+TEST_F(Fetch, AnAnswerTooLargeOrTooSlowEndsWithNothingKept) {
+  client_.MaxBodyBytes = 1 << 20;
+  site::Answer endless;
+  endless.How = site::Answer::Kind::kEndless;
+  site_.Answer(test::TestSite::ArchivePath("endless"), endless);
+  site::Answer declared;
+  declared.Body = "small";
+  declared.DeclaredLength = int64_t{2} << 20;
+  site_.Answer(test::TestSite::ArchivePath("declared"), declared);
+  site::Answer trickle;
+  trickle.How = site::Answer::Kind::kEndless;
+  trickle.BytesPerSecond = 5;
+  site_.Answer(test::TestSite::ArchivePath("trickle"), trickle);
+
+  for (const char* name : {"endless", "declared"}) {
+    SCOPED_TRACE(name);
+    const FetchResult r = FetchJigsaw(client_, site_.Request(name));
+    EXPECT_EQ(r.What, FetchResult::Kind::kTooLarge);
+    EXPECT_EQ(FetchMessage(r), "The file \"" + r.Url +
+                                   "\" is larger than 1 MB: no jigsaw is that large. It was not "
+                                   "kept.");
+    EXPECT_TRUE(TempFolderEmpty());
+  }
+  // A few bytes a second is as good as silence: it fails after the stall time, not hours.
+  client_.StallSeconds = 1;
+  const auto start = Clock::now();
+  const FetchResult r = FetchJigsaw(client_, site_.Request("trickle"));
+  EXPECT_EQ(r.What, FetchResult::Kind::kNoConnection);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+  EXPECT_TRUE(TempFolderEmpty());
+  EXPECT_TRUE(fs::is_empty(site_.JigsawsDir));
+}
+
+TEST_F(Fetch, AHeaderFileThatCannotBeWrittenIsNamed) {
+  site_.AddJigsaw("fig");
+  client_.HeaderFile = site_.Root + "/no such folder/_header.txt";
+  const FetchResult r = FetchJigsaw(client_, site_.Request("fig"));
+  EXPECT_EQ(r.What, FetchResult::Kind::kFileFailed);
+  EXPECT_EQ(FetchMessage(r), "Cannot write " + client_.HeaderFile);
+}
+
+TEST_F(Fetch, StopWhileTheArchiveUnpacksEndsItWithNothingMovedIn) {
+  site_.AddArchive("big", test::TestSite::SlowArchive(40));
+  client_.StallSeconds = 30;  // the test server reads the archive slowly before it answers
+  bool transferred = false;
+  client_.OnSuccess = [&] { transferred = true; };
+  int waits = 0;
+  client_.WhileWaiting = [&] {
+    // The transfer is done: the unpacking runs now, and this is its waiting.
+    if (transferred && ++waits == 2) client_.Abort();
+  };
+  const FetchResult r = FetchJigsaw(client_, site_.Request("big"));
+  EXPECT_EQ(r.What, FetchResult::Kind::kStopped);
+  EXPECT_EQ(FetchMessage(r), "");
+  EXPECT_GE(waits, 2);  // it goes on being called until the unpacking has seen the stop
+  EXPECT_TRUE(fs::is_empty(site_.JigsawsDir));
+  EXPECT_TRUE(TempFolderEmpty());
+}
+
 }  // namespace
 }  // namespace orvik

@@ -45,6 +45,15 @@ Bytes TestSite::JigsawBytes(uint32_t seed) {
   return PackJigsaw(MakeNoise(320, 240, seed), options);
 }
 
+Bytes TestSite::SlowArchive(size_t megabytes) {
+  std::vector<RarEntry> entries(megabytes);
+  for (size_t i = 0; i < megabytes; ++i) {
+    entries[i].Name = "part" + std::to_string(i) + ".bin";
+    entries[i].Data.assign(1 << 20, static_cast<uint8_t>(i));
+  }
+  return WriteStoredRar(entries);
+}
+
 void TestSite::AddJigsaw(const std::string& name, bool thumbnail) {
   RarEntry entry;
   entry.Name = name + ".ast";

@@ -22,6 +22,8 @@ class TestSite {
   static Bytes JigsawBytes(uint32_t seed = 1);
   // The jigsaw NAME.ast in the site's archive NAME.exe, and its thumbnail in the program's
   // thumbnail folder (unless thumbnail is false).
+  // An archive whose unpacking takes a while: that many entries of a megabyte each.
+  static Bytes SlowArchive(size_t megabytes);
   void AddJigsaw(const std::string& name, bool thumbnail = true);
   void AddArchive(const std::string& name, const Bytes& archive);
   // The program's list file, as written.

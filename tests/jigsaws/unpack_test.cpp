@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 
 #include "core/file_bytes.h"
+#include "jigsaws/rar5_store.h"
 #include "jigsaws/rar_store.h"
 #include "jigsaws/test_site.h"
 #include "support/test_images.h"
@@ -22,10 +24,10 @@ class Unpack : public ::testing::Test {
   }
   ~Unpack() override { fs::remove_all(dir_); }
 
-  UnpackResult UnpackBytes(const Bytes& archive) {
+  UnpackResult UnpackBytes(const Bytes& archive, const UnpackOptions& options = {}) {
     const std::string path = dir_ + "/x.exe";
     EXPECT_TRUE(WriteFileBytes(path, archive));
-    return UnpackArchive(path, folder_);
+    return UnpackArchive(path, folder_, options);
   }
   // Every file now under the test's folder, outside the jigsaws folder's own included.
   std::vector<std::string> FilesUnder(const std::string& dir) const {
@@ -102,6 +104,112 @@ TEST_F(Unpack, HostileOrBrokenArchivesLeaveNothingAnywhere) {
     EXPECT_EQ(FilesUnder(dir_), (std::vector<std::string>{"x.exe"}));
   }
   EXPECT_EQ(UnpackArchive(dir_ + "/missing.exe", folder_).Message, "RAROpenArchive error - 15");
+}
+
+std::vector<RarEntry> ManyEntries(size_t count) {
+  std::vector<RarEntry> entries;
+  for (size_t i = 0; i < count; ++i) entries.push_back(Entry("e" + std::to_string(i), {}));
+  return entries;
+}
+
+TEST_F(Unpack, AnArchiveOfMoreEntriesThanAJigsawNeedsIsRefusedWhole) {
+  UnpackResult r = UnpackBytes(WriteStoredRar(ManyEntries(kMaxArchiveEntries)));
+  EXPECT_EQ(r.Message, "");
+  EXPECT_EQ(r.Accepted.size(), kMaxArchiveEntries);
+  fs::remove_all(folder_);
+  fs::create_directories(folder_);
+
+  r = UnpackBytes(WriteStoredRar(ManyEntries(kMaxArchiveEntries + 1)));
+  EXPECT_TRUE(r.TooManyEntries);
+  EXPECT_NE(r.Message, "");
+  EXPECT_TRUE(r.Accepted.empty());
+  EXPECT_EQ(FilesUnder(dir_), (std::vector<std::string>{"x.exe"}));
+  // The same names many times over count as many entries.
+  std::vector<RarEntry> twoNames;
+  for (int i = 0; i < 1000; ++i) twoNames.push_back(Entry(i % 2 ? "a.txt" : "b.txt", {'x'}));
+  r = UnpackBytes(WriteStoredRar(twoNames));
+  EXPECT_TRUE(r.TooManyEntries) << r.Message;
+  EXPECT_EQ(FilesUnder(dir_), (std::vector<std::string>{"x.exe"}));
+}
+
+TEST_F(Unpack, AStopOrATooLargeSumLeavesTheFolderAsItWas) {
+  const Bytes archive = WriteStoredRar({Entry("a.txt", Bytes(1000, 'a')), Entry("b.txt", {})});
+  std::atomic<bool> stop = true;
+  UnpackOptions stopped;
+  stopped.Stop = &stop;
+  UnpackResult r = UnpackBytes(archive, stopped);
+  EXPECT_TRUE(r.Stopped);
+  EXPECT_TRUE(r.Accepted.empty());
+  EXPECT_EQ(FilesUnder(dir_), (std::vector<std::string>{"x.exe"}));
+
+  UnpackOptions small;
+  small.MaxBytes = 999;
+  r = UnpackBytes(archive, small);
+  EXPECT_EQ(r.Message, "RARProcessFile error - 19");
+  EXPECT_EQ(FilesUnder(dir_), (std::vector<std::string>{"x.exe"}));
+}
+
+// A folder or file the user linked elsewhere is never written through, wherever the link is.
+TEST_F(Unpack, NothingIsWrittenThroughASymbolicLinkInTheFolder) {
+  const std::string outside = dir_ + "/outside";
+  fs::create_directories(outside);
+  ASSERT_TRUE(WriteFileBytes(outside + "/fig.ast", Bytes{'m', 'i', 'n', 'e'}));
+  fs::create_directory_symlink(outside, folder_ + "sub");
+  fs::create_directories(folder_ + "deep/er");
+  fs::create_directory_symlink(outside, folder_ + "deep/er/link");
+  fs::create_symlink(outside + "/fig.ast", folder_ + "fig.ast");
+  const Bytes jigsaw = test::TestSite::JigsawBytes();
+  ASSERT_TRUE(WriteFileBytes(dir_ + "/x.exe", Bytes{}));
+  const std::vector<std::string> before = FilesUnder(dir_);
+  for (const char* name : {"sub/x.txt", "sub/fig.ast", "deep/er/link/x.txt", "fig.ast"}) {
+    SCOPED_TRACE(name);
+    const UnpackResult r =
+        UnpackBytes(WriteStoredRar({Entry("ok.txt", {'o'}), Entry(name, jigsaw)}));
+    EXPECT_EQ(r.Message, "RARProcessFile error - 16");
+    EXPECT_EQ(FilesUnder(dir_), before);
+    EXPECT_EQ(*ReadFileBytes(outside + "/fig.ast"), (Bytes{'m', 'i', 'n', 'e'}));
+  }
+}
+
+TEST_F(Unpack, AMoveThatFailsPartWayPutsBackWhatWasThere) {
+  ASSERT_TRUE(WriteFileBytes(folder_ + "a.txt", Bytes{'o', 'l', 'd'}));
+  const Bytes archive = WriteStoredRar(
+      {Entry("a.txt", {'n', 'e', 'w'}), Entry("made/c.txt", {'c'}), Entry("b.txt", {'b'})});
+  UnpackOptions options;
+  // Something takes b.txt's place after the check and before its move.
+  options.BeforeMove = [&](size_t index) {
+    if (index == 2) fs::create_directory(folder_ + "b.txt");
+  };
+  const UnpackResult r = UnpackBytes(archive, options);
+  EXPECT_EQ(r.Message, "RARProcessFile error - 16");
+  EXPECT_TRUE(r.Accepted.empty());
+  EXPECT_EQ(*ReadFileBytes(folder_ + "a.txt"), (Bytes{'o', 'l', 'd'}));
+  EXPECT_FALSE(fs::exists(folder_ + "made"));
+  EXPECT_EQ(FilesUnder(dir_), (std::vector<std::string>{"jigsaws/a.txt", "x.exe"}));
+
+  // Without the intruder the same archive replaces a.txt.
+  fs::remove(folder_ + "b.txt");
+  EXPECT_EQ(UnpackBytes(archive).Message, "");
+  EXPECT_EQ(*ReadFileBytes(folder_ + "a.txt"), (Bytes{'n', 'e', 'w'}));
+}
+
+TEST_F(Unpack, ARar5ArchiveIsCheckedByItsOwnRulesOnly) {
+  // A RAR 4 archive stored inside a RAR 5 one is data like any other.
+  const Bytes inner = WriteStoredRar({Entry("fig.ast", test::TestSite::JigsawBytes())});
+  const Bytes jigsaw = test::TestSite::JigsawBytes();
+  UnpackResult r =
+      UnpackBytes(test::WriteStoredRar5({Entry("inner.exe", inner), Entry("Fig.ast", jigsaw)}));
+  EXPECT_EQ(r.Message, "");
+  EXPECT_EQ(*ReadFileBytes(folder_ + "inner.exe"), inner);
+  EXPECT_EQ(*ReadFileBytes(folder_ + "Fig.ast"), jigsaw);
+  // Its data is still checked against its CRC.
+  Bytes changed = test::WriteStoredRar5({Entry("note.txt", {'h', 'i', '!'})});
+  changed[changed.size() - 9] ^= 1;  // the last data byte, before the 8-byte end header
+  fs::remove_all(folder_);
+  fs::create_directories(folder_);
+  r = UnpackBytes(changed);
+  EXPECT_NE(r.Message, "");
+  EXPECT_EQ(FilesUnder(dir_), (std::vector<std::string>{"x.exe"}));
 }
 
 TEST(SafeRelativePath, KeepsOnlyPathsInsideTheFolder) {

@@ -1,5 +1,9 @@
 // The site tool builds a site that orvik-fetch downloads from; orvik-fetch says what failed.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <chrono>
 #include <filesystem>
@@ -50,30 +54,65 @@ TEST(OrvikSite, BuildsASiteThatOrvikFetchDownloadsFrom) {
   server.Stop();
 }
 
-TEST(OrvikFetch, FailuresExitWithTheWindowsMessage) {
+// A pid no process has: one of a child that ended.
+int DeadPid() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST(OrvikFetch, FailuresExitWithTheWindowsMessageAndLeaveNothing) {
   test::TestSite site;
   const std::string folder = Quoted(site.Root + "/out");
+  const std::string address = site.Server->Address();
+  const auto url = [&](const std::string& name) {
+    return address + "orvik/jigsaws_kesu/" + name + ".exe";
+  };
   RarEntry evil;
   evil.Name = "../evil.ast";
   evil.Data = test::TestSite::JigsawBytes();
   site.AddArchive("evil", WriteStoredRar({evil}));
   site.AddArchive("garbage", Bytes{'R', 'a', 'r', '!', 0x1A, 7, 0, 1, 2, 3});
+  std::vector<RarEntry> crowd(300);
+  for (size_t i = 0; i < crowd.size(); ++i) crowd[i].Name = "e" + std::to_string(i);
+  site.AddArchive("crowd", WriteStoredRar(crowd));
   site::Answer silent;
   silent.How = site::Answer::Kind::kSilent;
   site.Answer(test::TestSite::ArchivePath("silent"), silent);
+  site::Answer trickle;
+  trickle.How = site::Answer::Kind::kEndless;
+  trickle.BytesPerSecond = 5;
+  site.Answer(test::TestSite::ArchivePath("trickle"), trickle);
+  site::Answer huge;
+  huge.DeclaredLength = int64_t{300} << 20;
+  site.Answer(test::TestSite::ArchivePath("huge"), huge);
+  // What a killed run left in the temporary folder.
+  setenv("TMPDIR", site.TempDir.c_str(), 1);
+  const std::string stale = site.TempDir + "orvik-download-" + std::to_string(DeadPid());
+  ASSERT_TRUE(WriteFileBytes(stale + "-fig.exe", Bytes{1}));
+  fs::create_directories(stale + "-Ab12Cd");
   struct Case {
     std::string args;
     std::string message;
   } cases[] = {
-      {site.Server->Address() + " missing " + folder,
-       "orvik-fetch: The file \"" + site.Server->Address() +
-           "orvik/jigsaws_kesu/missing.exe\" was not found on the server.\n"},
-      {site.Server->Address() + " evil " + folder, "orvik-fetch: RARProcessFile error - 16\n"},
-      {site.Server->Address() + " garbage " + folder,
-       "orvik-fetch: RARReadHeader error - File header broken\n"},
+      {address + " missing " + folder,
+       "orvik-fetch: The file \"" + url("missing") + "\" was not found on the server.\n"},
+      {address + " evil " + folder, "orvik-fetch: RARProcessFile error - 16\n"},
+      {address + " garbage " + folder, "orvik-fetch: RARReadHeader error - File header broken\n"},
+      {address + " crowd " + folder,
+       "orvik-fetch: The archive holds more than 256 files: no jigsaw needs that many. Nothing "
+       "was unpacked.\n"},
       {"http://127.0.0.1:1/ fig " + folder, "orvik-fetch: The connection failed.\n"},
-      {site.Server->Address() + " silent " + folder + " --timeout 2",
-       "orvik-fetch: The connection failed.\n"},
+      {address + " silent " + folder + " --timeout 2", "orvik-fetch: The connection failed.\n"},
+      {address + " trickle " + folder + " --timeout 2", "orvik-fetch: The connection failed.\n"},
+      {address + " silent " + folder + " --deadline 2 --timeout 60",
+       "orvik-fetch: " + url("silent") + ": not fetched within the deadline of 2 seconds\n"},
+      {address + " huge " + folder,
+       "orvik-fetch: The file \"" + url("huge") +
+           "\" is larger than 256 MB: no jigsaw is that large. It was not kept.\n"},
+      {address + " fig " + folder + " --deadline 0",
+       "orvik-fetch: not a number of seconds for --deadline\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -82,8 +121,11 @@ TEST(OrvikFetch, FailuresExitWithTheWindowsMessage) {
     EXPECT_EQ(r.Status, 2);
     EXPECT_EQ(r.Out, c.message);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    // The folder this run made for the jigsaws goes again.
+    EXPECT_FALSE(fs::exists(site.Root + "/out"));
   }
-  EXPECT_TRUE(fs::is_empty(site.Root + "/out"));
+  unsetenv("TMPDIR");
+  EXPECT_TRUE(fs::is_empty(site.TempDir));
   EXPECT_FALSE(fs::exists(site.Root + "/evil.ast"));
 }
 

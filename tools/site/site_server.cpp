@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -43,13 +42,14 @@ std::string ContentTypeOf(const std::string& path) {
   return "application/octet-stream";
 }
 
-void SendAll(int fd, const char* data, size_t size) {
+bool SendAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     const ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
-    if (n <= 0) return;
+    if (n <= 0) return false;
     data += n;
     size -= static_cast<size_t>(n);
   }
+  return true;
 }
 
 // A site served for days keeps the first requests only.
@@ -167,7 +167,9 @@ Answer Server::FolderAnswer(const std::string& path) const {
     std::ifstream file(folder_ + local, std::ios::binary);
     if (file && !local.ends_with("/") && std::filesystem::is_regular_file(folder_ + local)) {
       answer.ContentType = ContentTypeOf(local);
-      answer.Body.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+      std::ostringstream body;
+      body << file.rdbuf();
+      answer.Body = std::move(body).str();
       return answer;
     }
     answer.Status = 404;
@@ -203,23 +205,41 @@ void Server::Serve(int fd) {
   }
   std::ostringstream head;
   head << "HTTP/1.0 " << answer->Status << ' ' << Reason(answer->Status)
-       << "\r\nContent-Type: " << answer->ContentType
-       << "\r\nContent-Length: " << answer->Body.size() << "\r\nConnection: close\r\n\r\n";
+       << "\r\nContent-Type: " << answer->ContentType;
+  if (answer->DeclaredLength >= 0) {
+    head << "\r\nContent-Length: " << answer->DeclaredLength;
+  } else if (answer->How != Answer::Kind::kEndless) {
+    head << "\r\nContent-Length: " << answer->Body.size();
+  }
+  head << "\r\nConnection: close\r\n\r\n";
   const std::string text = head.str();
   SendAll(fd, text.data(), text.size());
-  const size_t size =
-      answer->How == Answer::Kind::kCutShort ? answer->Body.size() / 2 : answer->Body.size();
   if (method == "HEAD") return;
-  if (rate_ <= 0) {
-    SendAll(fd, answer->Body.data(), size);
-    return;
+  SendBody(fd, *answer,
+           answer->How == Answer::Kind::kCutShort ? answer->Body.size() / 2 : answer->Body.size());
+}
+
+// The first `size` bytes of the body (all of it, again and again, for an endless answer), at
+// the answer's pace or the server's rate, until it is out, the client goes or the server stops.
+void Server::SendBody(int fd, const Answer& answer, size_t size) const {
+  const bool endless = answer.How == Answer::Kind::kEndless;
+  const std::string body = endless && answer.Body.empty() ? std::string(65536, 'x') : answer.Body;
+  size = endless ? body.size() : size;
+  // Bytes go out in steps of `step` every `pause` milliseconds.
+  size_t step = size;
+  int pause = 0;
+  if (answer.BytesPerSecond > 0) {
+    step = static_cast<size_t>(std::max(answer.BytesPerSecond / 10, 1));
+    pause = 1000 * static_cast<int>(step) / answer.BytesPerSecond;
+  } else if (rate_ > 0) {
+    step = std::max<size_t>(static_cast<size_t>(rate_) * 1024 / 10, 1);
+    pause = 100;
   }
-  // A tenth of the rate every tenth of a second, until the body is out or the server stops.
-  const size_t step = std::max<size_t>(static_cast<size_t>(rate_) * 1024 / 10, 1);
-  for (size_t sent = 0; sent < size; sent += step) {
-    SendAll(fd, answer->Body.data() + sent, std::min(step, size - sent));
+  for (size_t sent = 0; sent < size || endless; sent += step) {
+    if (endless && sent >= size) sent = 0;
+    if (!SendAll(fd, body.data() + sent, std::min(step, size - sent))) return;
     pollfd wait = {wake_[0], POLLIN, 0};
-    if (poll(&wait, 1, 100) != 0) return;
+    if (poll(&wait, 1, pause) != 0) return;
   }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,11 +20,16 @@ struct Answer {
     kWhole,     // the status, the headers and the whole body
     kCutShort,  // announces the whole body, sends half of it and closes
     kSilent,    // accepts the request and never answers until the server stops
+    kEndless,   // sends the body over and over until the client or the server stops
   };
   Kind How = Kind::kWhole;
   int Status = 200;
   std::string ContentType = "application/octet-stream";
   std::string Body;
+  // The Content-Length sent: the body's size when -1; none at all for an endless answer.
+  int64_t DeclaredLength = -1;
+  // The body goes out at this pace (0: the server's rate).
+  int BytesPerSecond = 0;
 };
 
 // An answer for the request's path (as sent, "%20" and all), or none to serve the folder.
@@ -50,6 +56,7 @@ class Server {
  private:
   void AcceptLoop();
   void Serve(int fd);
+  void SendBody(int fd, const Answer& answer, size_t size) const;
   Answer FolderAnswer(const std::string& path) const;
 
   std::string folder_;

@@ -1,12 +1,16 @@
 #include "jigsaws/download_rules.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
 #include "core/text.h"
 
 namespace orvik {
+namespace fs = std::filesystem;
 namespace {
 
 std::string Upper(std::string_view s) {
@@ -73,8 +77,29 @@ bool JigsawPresent(const std::string& jigsawsDir, const std::string& name) {
   return !FindJigsawFile(jigsawsDir, name).empty();
 }
 
-std::string ArchiveTarget(const std::string& tempDir, const std::string& name) {
-  return tempDir + name + kArchiveExt;
+std::string ArchiveTarget(const std::string& tempDir, const std::string& name, int pid) {
+  return tempDir + kDownloadPrefix + std::to_string(pid) + "-" + name + kArchiveExt;
+}
+
+bool ProcessRunning(int pid) {
+  return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
+}
+
+void RemoveStaleDownloads(const std::string& tempDir, const std::function<bool(int pid)>& running) {
+  std::error_code ec;
+  for (fs::directory_iterator it(tempDir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(kDownloadPrefix, 0) != 0) continue;
+    const std::string rest = name.substr(sizeof kDownloadPrefix - 1);
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || rest.find_first_not_of("0123456789") != dash ||
+        dash > 9) {
+      continue;
+    }
+    if (running(std::stoi(rest.substr(0, dash)))) continue;
+    std::error_code ignored;
+    fs::remove_all(it->path(), ignored);
+  }
 }
 
 CellSize ThumbnailCellSize(int w, int h) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,17 @@ bool IsPlainJigsawName(std::string_view name);
 
 // The name goes into the URL with the bytes a URL cannot hold as they are (spaces) escaped.
 std::string ArchiveUrl(const std::string& makerSite, const std::string& name);
-std::string ArchiveTarget(const std::string& tempDir, const std::string& name);
+
+// What a download keeps in the temporary folder is named after the process that made it
+// (kDownloadPrefix, its pid and "-"): the archive, and orvik-fetch's own folder. What a process
+// that was killed left there is then known by its pid no longer running.
+inline constexpr char kDownloadPrefix[] = "orvik-download-";
+std::string ArchiveTarget(const std::string& tempDir, const std::string& name, int pid);
+// Whether a process of that pid runs (one of another user's counts as running).
+bool ProcessRunning(int pid);
+// Removes what downloads of processes no longer running left in the folder.
+void RemoveStaleDownloads(const std::string& tempDir,
+                          const std::function<bool(int pid)>& running = ProcessRunning);
 
 // The jigsaw file of that name is in the folder, its letter case ignored as the game's file
 // names always are.

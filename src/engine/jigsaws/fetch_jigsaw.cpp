@@ -1,6 +1,11 @@
 #include "jigsaws/fetch_jigsaw.h"
 
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <future>
 
 #include "core/file_bytes.h"
 #include "core/text.h"
@@ -61,22 +66,71 @@ bool ReadErrorAnswer(const std::string& bodyFile, const std::string& headerFile,
   return true;
 }
 
+// The English texts, for a fetch without a language file (the command-line tool run from
+// anywhere): a failure is never reported without words.
+std::string DownloadText(const char* key) {
+  std::string text = GetLangText(LangSection::kDownload, key);
+  if (!text.empty()) return text;
+  static constexpr std::pair<const char*, const char*> kEnglish[] = {
+      {"MS_FileNotFound", "The file \"%s\" was not found on the server."},
+      {"MS_ConnectionFailed", "The connection failed."},
+      {"MS_CantConnectWithHost", "Cannot connect to the jigsaw site."},
+      {"MS_TooLarge",
+       "The file \"%s\" is larger than %s MB: no jigsaw is that large. It was not "
+       "kept."},
+      {"MS_TooManyEntries",
+       "The archive holds more than %s files: no jigsaw needs that many. Nothing was unpacked."}};
+  for (const auto& [k, english] : kEnglish) {
+    if (std::string_view(k) == key) return english;
+  }
+  return key;
+}
+
+// The archive unpacked on a thread of its own; this thread runs the client's WhileWaiting
+// meanwhile, and a Stop of the client's stops the unpacking.
+UnpackResult UnpackBesideTheWindow(TMyHttp& client, const std::string& archive,
+                                   const std::string& folder) {
+  std::atomic<bool> stop = false;
+  UnpackOptions options;
+  options.Stop = &stop;
+  std::future<UnpackResult> unpacked =
+      std::async(std::launch::async, [&] { return UnpackArchive(archive, folder, options); });
+  while (unpacked.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+    if (client.WhileWaiting) client.WhileWaiting();
+    if (client.Aborted()) stop = true;
+  }
+  return unpacked.get();
+}
+
+void Unpack(TMyHttp& client, const std::string& target, const FetchRequest& request,
+            FetchResult& result) {
+  UnpackResult unpacked = UnpackBesideTheWindow(client, target, request.JigsawsDir);
+  if (unpacked.Stopped) {
+    result.What = FetchResult::Kind::kStopped;
+    return;
+  }
+  result.Accepted = std::move(unpacked.Accepted);
+  result.PlainMessage = std::move(unpacked.Message);
+  if (unpacked.TooManyEntries) {
+    result.PlainMessage =
+        FormatLangText(DownloadText("MS_TooManyEntries"), {std::to_string(kMaxArchiveEntries)});
+  }
+  result.What =
+      result.PlainMessage.empty() ? FetchResult::Kind::kUnpacked : FetchResult::Kind::kUnpackFailed;
+}
+
 }  // namespace
 
 FetchResult FetchJigsaw(TMyHttp& client, const FetchRequest& request) {
   FetchResult result;
   result.Url = ArchiveUrl(request.MakerSite, request.Name);
-  const std::string target = ArchiveTarget(request.TempDir, request.Name);
+  const std::string target = ArchiveTarget(request.TempDir, request.Name, getpid());
   client.BodyFile = target;
   result.Transfer = client.Get(result.Url);
   switch (result.Transfer) {
     case TMyHttp::Outcome::kSuccess:
       if (!ReadErrorAnswer(target, client.HeaderFile, client.StatusCode(), result)) {
-        UnpackResult unpacked = UnpackArchive(target, request.JigsawsDir);
-        result.Accepted = std::move(unpacked.Accepted);
-        result.PlainMessage = std::move(unpacked.Message);
-        result.What = result.PlainMessage.empty() ? FetchResult::Kind::kUnpacked
-                                                  : FetchResult::Kind::kUnpackFailed;
+        Unpack(client, target, request, result);
       }
       break;
     case TMyHttp::Outcome::kAborted:
@@ -84,7 +138,12 @@ FetchResult FetchJigsaw(TMyHttp& client, const FetchRequest& request) {
       break;
     case TMyHttp::Outcome::kFileFailed:
       result.What = FetchResult::Kind::kFileFailed;
-      result.PlainMessage = "Cannot write " + target;
+      result.PlainMessage = "Cannot write " + client.FailedFile();
+      break;
+    case TMyHttp::Outcome::kTooLarge:
+      result.What = FetchResult::Kind::kTooLarge;
+      result.PlainMessage = FormatLangText(DownloadText("MS_TooLarge"),
+                                           {result.Url, std::to_string(client.MaxBodyBytes >> 20)});
       break;
     case TMyHttp::Outcome::kConnectionFailed:
     case TMyHttp::Outcome::kInvalidHost:
@@ -94,25 +153,6 @@ FetchResult FetchJigsaw(TMyHttp& client, const FetchRequest& request) {
   std::remove(target.c_str());
   return result;
 }
-
-namespace {
-
-// The English texts, for a fetch without a language file (the command-line tool run from
-// anywhere): a failure is never reported without words.
-std::string DownloadText(const char* key) {
-  std::string text = GetLangText(LangSection::kDownload, key);
-  if (!text.empty()) return text;
-  static constexpr std::pair<const char*, const char*> kEnglish[] = {
-      {"MS_FileNotFound", "The file \"%s\" was not found on the server."},
-      {"MS_ConnectionFailed", "The connection failed."},
-      {"MS_CantConnectWithHost", "Cannot connect to the jigsaw site."}};
-  for (const auto& [k, english] : kEnglish) {
-    if (std::string_view(k) == key) return english;
-  }
-  return key;
-}
-
-}  // namespace
 
 std::string FetchMessage(const FetchResult& result) {
   const auto text = [](const char* key) { return DownloadText(key); };
@@ -128,6 +168,7 @@ std::string FetchMessage(const FetchResult& result) {
       return result.NotFound ? FormatLangText(text("MS_FileNotFound"), {result.Url}) : result.Title;
     case FetchResult::Kind::kUnpackFailed:
     case FetchResult::Kind::kFileFailed:
+    case FetchResult::Kind::kTooLarge:
       return result.PlainMessage;
   }
   return {};

@@ -25,7 +25,8 @@ struct FetchResult {
     kErrorPage,     // the site answered with an error page: a multi-item download ends
     kSilentPage,    // an error page without a title: neither unpacked nor reported
     kUnpackFailed,  // PlainMessage says why
-    kFileFailed,    // the archive could not be written: PlainMessage says why
+    kFileFailed,    // the archive or the header could not be written: PlainMessage says which
+    kTooLarge,      // the body was (or was declared) larger than the client takes
   };
   Kind What = Kind::kStopped;
   TMyHttp::Outcome Transfer = TMyHttp::Outcome::kAborted;
@@ -36,7 +37,9 @@ struct FetchResult {
   std::vector<std::string> Accepted;
 };
 
-// The client's body file is set here; its other settings and events are the caller's.
+// The client's body file is set here; its other settings and events are the caller's. The
+// archive is unpacked on a thread of its own while this one runs the client's WhileWaiting, so
+// a window stays alive; Abort or Disconnect during the unpacking stops it with nothing moved in.
 FetchResult FetchJigsaw(TMyHttp& client, const FetchRequest& request);
 
 // The message the user reads about a failed fetch, from section "Download" of the language

@@ -46,8 +46,13 @@ size_t TMyHttp::WriteBody(char* data, size_t size, size_t count, void* self) {
   auto* client = static_cast<TMyHttp*>(self);
   const size_t n = size * count;
   if (client->aborted_) return 0;
+  if (client->received_ + static_cast<int64_t>(n) > client->MaxBodyBytes) {
+    client->tooLarge_ = true;
+    return 0;
+  }
   if (fwrite(data, 1, n, static_cast<FILE*>(client->body_)) != n) {
     client->fileFailed_ = true;
+    client->failedFile_ = client->BodyFile;
     return 0;
   }
   client->received_ += static_cast<int64_t>(n);
@@ -64,6 +69,7 @@ size_t TMyHttp::WriteHeader(char* data, size_t size, size_t count, void* self) {
   const size_t n = size * count;
   if (client->header_ != nullptr && fwrite(data, 1, n, static_cast<FILE*>(client->header_)) != n) {
     client->fileFailed_ = true;
+    client->failedFile_ = client->HeaderFile;
     return 0;
   }
   return n;
@@ -82,9 +88,39 @@ int TMyHttp::Prereq(void* self, char*, char*, int, int) {
   return CURL_PREREQFUNC_OK;
 }
 
+// What the transfer came to, told to the events; failure_ holds curl's words for a failure.
+TMyHttp::Outcome TMyHttp::Finished(int curlCode, bool written) {
+  const auto done = static_cast<CURLcode>(curlCode);
+  if (aborted_) {
+    failure_ = "stopped";
+    return Outcome::kAborted;
+  }
+  if (tooLarge_ || done == CURLE_FILESIZE_EXCEEDED) {
+    failure_ = "the answer is larger than " + std::to_string(MaxBodyBytes >> 20) + " MB";
+    return Outcome::kTooLarge;
+  }
+  if (fileFailed_ || !written) {
+    if (failedFile_.empty()) failedFile_ = BodyFile;
+    failure_ = "cannot write " + failedFile_;
+    return Outcome::kFileFailed;
+  }
+  if (done == CURLE_OK) {
+    if (OnSuccess) OnSuccess();
+    return Outcome::kSuccess;
+  }
+  if (done == CURLE_COULDNT_RESOLVE_HOST) {
+    if (OnInvalidHost) OnInvalidHost();
+    return Outcome::kInvalidHost;
+  }
+  if (OnConnectionFailed) OnConnectionFailed();
+  return Outcome::kConnectionFailed;
+}
+
 TMyHttp::Outcome TMyHttp::Get(const std::string& url) {
   aborted_ = false;
   fileFailed_ = false;
+  tooLarge_ = false;
+  failedFile_.clear();
   status_ = 0;
   received_ = 0;
   expected_ = 0;
@@ -102,7 +138,8 @@ TMyHttp::Outcome TMyHttp::Get(const std::string& url) {
   std::unique_ptr<FILE, FileCloser> header(HeaderFile.empty() ? nullptr
                                                               : fopen(HeaderFile.c_str(), "wb"));
   if (!body || (!HeaderFile.empty() && !header)) {
-    failure_ = "cannot write " + (body ? HeaderFile : BodyFile);
+    failedFile_ = body ? HeaderFile : BodyFile;
+    failure_ = "cannot write " + failedFile_;
     return Outcome::kFileFailed;
   }
   body_ = body.get();
@@ -123,7 +160,9 @@ TMyHttp::Outcome TMyHttp::Get(const std::string& url) {
   curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");  // the game sets no proxy
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(StallSeconds));
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(MinBytesPerSecond));
+  // A declared length beyond the limit fails before a byte of the body is written.
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MaxBodyBytes));
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(StallSeconds));
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &TMyHttp::WriteBody);
@@ -162,23 +201,7 @@ TMyHttp::Outcome TMyHttp::Get(const std::string& url) {
   const bool written = fflush(body.get()) == 0 && (!header || fflush(header.get()) == 0);
   failure_ = error[0] != '\0' ? error : curl_easy_strerror(done);
 
-  Outcome outcome;
-  if (aborted_) {
-    outcome = Outcome::kAborted;
-    failure_ = "stopped";
-  } else if (fileFailed_ || !written) {
-    outcome = Outcome::kFileFailed;
-    failure_ = "cannot write " + BodyFile;
-  } else if (done == CURLE_OK) {
-    outcome = Outcome::kSuccess;
-    if (OnSuccess) OnSuccess();
-  } else if (done == CURLE_COULDNT_RESOLVE_HOST) {
-    outcome = Outcome::kInvalidHost;
-    if (OnInvalidHost) OnInvalidHost();
-  } else {
-    outcome = Outcome::kConnectionFailed;
-    if (OnConnectionFailed) OnConnectionFailed();
-  }
+  const Outcome outcome = Finished(done, written);
   SetConnected(false);
   return outcome;
 }

@@ -17,7 +17,8 @@ class TMyHttp {
     kAborted,           // Abort or Disconnect cut it
     kConnectionFailed,  // no connection, no answer in time, or a response cut short
     kInvalidHost,       // the site's name could not be resolved
-    kFileFailed,        // the body or header file could not be written
+    kFileFailed,        // the body or header file could not be written (FailedFile says which)
+    kTooLarge,          // the body is, or was declared, larger than MaxBodyBytes
   };
 
   TMyHttp();
@@ -32,9 +33,13 @@ class TMyHttp {
   std::string LocalProgram;
   std::string BodyFile;
   std::string HeaderFile;
-  // A transfer that receives nothing for this long has failed, as has a connection that is
+  // A transfer slower than MinBytesPerSecond for this long has failed (a server that sends a
+  // few bytes a second would otherwise keep it going for hours), as has a connection that is
   // not made in this time.
   int StallSeconds = 30;
+  int64_t MinBytesPerSecond = 1024;
+  // No real jigsaw archive comes near this; a larger body is cut off when it gets there.
+  int64_t MaxBodyBytes = int64_t{256} << 20;
 
   // The events, each optional.
   std::function<void()> OnHostResolved;
@@ -52,6 +57,10 @@ class TMyHttp {
   // Cuts the running transfer at once (from an event or WhileWaiting).
   void Abort() { aborted_ = true; }
   void Disconnect() { aborted_ = true; }
+  // Abort or Disconnect was called since the last Get began.
+  bool Aborted() const { return aborted_; }
+  // The file that could not be written, after kFileFailed.
+  const std::string& FailedFile() const { return failedFile_; }
   // The last response's status code (0 when none came).
   long StatusCode() const { return status_; }
   // The curl error text of the last failure, for logs and the command-line tool.
@@ -63,11 +72,14 @@ class TMyHttp {
   static int OpenSocket(void* self, int fd, int purpose);
   static int Prereq(void* self, char*, char*, int, int);
   void SetConnected(bool connected);
+  Outcome Finished(int curlCode, bool written);
 
   bool ready_ = false;
   bool aborted_ = false;
   bool connected_ = false;
   bool fileFailed_ = false;
+  bool tooLarge_ = false;
+  std::string failedFile_;
   long status_ = 0;
   int64_t received_ = 0;
   int64_t expected_ = 0;

@@ -429,6 +429,7 @@ void TF_DownloadOrvik::DownloadItem(int i) {
         break;
       case FetchResult::Kind::kUnpackFailed:
       case FetchResult::Kind::kFileFailed:
+      case FetchResult::Kind::kTooLarge:
         ShowMessageBox(this, FetchMessage(result), MsgIcon::kError);
         break;
       default:

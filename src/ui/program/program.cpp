@@ -17,6 +17,7 @@
 #include "game/quick_help.h"
 #include "game/skin.h"
 #include "game/thumbnail_window.h"
+#include "jigsaws/download_rules.h"
 #include "lang/language.h"
 #include "platform/object_names.h"
 #include "platform/sound.h"
@@ -66,6 +67,8 @@ void Program::Start() {
   // A save that stopped half-way is not a game.
   std::error_code ec;
   fs::remove(state_.Names.SaveTempFile, ec);
+  // Nor is a download a killed game left half-way.
+  RemoveStaleDownloads(state_.Names.TempDir);
   state_.Play.Flags.Started = true;
   TF_Main& main = *windows_.Main;
   main.showMaximized();
