@@ -135,14 +135,21 @@ TEST_F(DownloadWindow, StopAndCloseCutATransferTheServerNeverAnswers) {
   site_.Answer(test::TestSite::ArchivePath("silent"), silent);
   auto window = Open();
   auto* stop = window->findChild<QPushButton*>("B_Stop");
+  auto* download = window->findChild<QPushButton*>("B_Download");
   QTimer::singleShot(300, window.get(), [&] {
     EXPECT_TRUE(stop->isEnabled());
     QTest::mouseClick(stop, Qt::LeftButton);
+    // Until the stopped download has left, another cannot start inside it.
+    EXPECT_FALSE(stop->isEnabled());
+    EXPECT_FALSE(download->isEnabled());
+    window->DownloadClicked();
+    EXPECT_EQ(site_.Server->Requests().size(), 1u);
   });
   auto start = Clock::now();
   window->DownloadClicked();
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
   EXPECT_FALSE(stop->isEnabled());
+  EXPECT_TRUE(download->isEnabled());
 
   QTimer::singleShot(300, window.get(), [&] { window->close(); });
   start = Clock::now();

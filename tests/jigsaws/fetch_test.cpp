@@ -176,10 +176,20 @@ TEST_F(Fetch, AnAnswerTooLargeOrTooSlowEndsWithNothingKept) {
 
 TEST_F(Fetch, AHeaderFileThatCannotBeWrittenIsNamed) {
   site_.AddJigsaw("fig");
-  client_.HeaderFile = site_.Root + "/no such folder/_header.txt";
-  const FetchResult r = FetchJigsaw(client_, site_.Request("fig"));
-  EXPECT_EQ(r.What, FetchResult::Kind::kFileFailed);
-  EXPECT_EQ(FetchMessage(r), "Cannot write " + client_.HeaderFile);
+  // One that cannot be made, and one whose bytes land only when the transfer ends: a full disk,
+  // through a link of the test's own so that nothing outside it is touched.
+  const std::string full = site_.Root + "/full_header.txt";
+  std::error_code ec;
+  fs::create_symlink("/dev/full", full, ec);
+  for (const std::string& header : {site_.Root + "/no such folder/_header.txt", full}) {
+    SCOPED_TRACE(header);
+    if (header == full && !fs::exists("/dev/full")) continue;
+    client_.HeaderFile = header;
+    const FetchResult r = FetchJigsaw(client_, site_.Request("fig"));
+    EXPECT_EQ(r.What, FetchResult::Kind::kFileFailed);
+    EXPECT_EQ(FetchMessage(r), "Cannot write " + header);
+    EXPECT_TRUE(fs::is_empty(site_.JigsawsDir));
+  }
 }
 
 TEST_F(Fetch, StopWhileTheArchiveUnpacksEndsItWithNothingMovedIn) {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 
+#include "core/byte_io.h"
+#include "core/crc32.h"
 #include "core/file_bytes.h"
 #include "jigsaws/rar5_store.h"
 #include "jigsaws/rar_store.h"
@@ -95,6 +98,10 @@ TEST_F(Unpack, HostileOrBrokenArchivesLeaveNothingAnywhere) {
       {"a file where a folder goes", WriteStoredRar({Entry("a", jigsaw), Entry("a/b.txt", jigsaw)}),
        "RARProcessFile error - 16"},
       {"not an archive", noise, "RAROpenArchive error - 13"},
+      // The next start would take it for the folder of a killed unpacking and act on its list.
+      {"named like an unpacking's own folder",
+       WriteStoredRar({Entry(".unpack-999999999-abc/moving", Bytes{'f', 'i', 'g', 0})}),
+       "RARProcessFile error - 16"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -130,6 +137,60 @@ TEST_F(Unpack, AnArchiveOfMoreEntriesThanAJigsawNeedsIsRefusedWhole) {
   r = UnpackBytes(WriteStoredRar(twoNames));
   EXPECT_TRUE(r.TooManyEntries) << r.Message;
   EXPECT_EQ(FilesUnder(dir_), (std::vector<std::string>{"x.exe"}));
+}
+
+// A RAR 4 block of the given type with nothing in it but its base, its CRC right.
+Bytes EmptyRar4Block(uint8_t type) {
+  Bytes block(7, 0);
+  block[2] = type;
+  PutU16(block.data(), 5, 7);
+  PutU16(block.data(), 0, static_cast<uint16_t>(Crc32(std::span<const uint8_t>(block).subspan(2))));
+  return block;
+}
+
+// Headers that are no file's still cost the unpacker time and memory: a long run of them is
+// refused before it reads one.
+TEST_F(Unpack, AnArchiveOfManyHeadersOfOtherKindsIsRefused) {
+  for (const size_t count : {size_t{16}, 3 * kMaxArchiveEntries}) {
+    SCOPED_TRACE(count);
+    Bytes archive = WriteStoredRar({Entry("a.txt", {'a'})});
+    const Bytes block = EmptyRar4Block(0x79);  // an authenticity block, which nothing reads
+    for (size_t i = 0; i < count; ++i) {
+      archive.insert(archive.end() - 7, block.begin(), block.end());
+    }
+    const UnpackResult r = UnpackBytes(archive);
+    EXPECT_EQ(r.TooManyEntries, count > kMaxArchiveEntries) << r.Message;
+    EXPECT_EQ(r.Accepted.size(), count > kMaxArchiveEntries ? 0u : 1u);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+}
+
+// A self-extracting archive begins with its program, whose bytes may hold the marker too.
+TEST_F(Unpack, ASelfExtractingArchiveIsReadPastItsProgram) {
+  const Bytes jigsaw = test::TestSite::JigsawBytes();
+  Bytes program = {'M', 'Z'};
+  program.resize(3001, 0x90);
+  const Bytes fake = {'R', 'a', 'r', '!', 0x1A, 0x07, 0x00, 0x12, 0x34, 0x73, 0, 0, 9, 0};
+  program.insert(program.end(), fake.begin(), fake.end());
+  program.resize(0x11000, 0);
+  for (const bool rar5 : {false, true}) {
+    SCOPED_TRACE(rar5 ? "RAR 5" : "RAR 4");
+    const std::vector<RarEntry> entries = {Entry("fig.ast", jigsaw)};
+    const Bytes rar = rar5 ? test::WriteStoredRar5(entries) : WriteStoredRar(entries);
+    Bytes sfx = program;
+    sfx.insert(sfx.end(), rar.begin(), rar.end());
+    UnpackResult r = UnpackBytes(sfx);
+    EXPECT_EQ(r.Message, "");
+    EXPECT_EQ(*ReadFileBytes(folder_ + "fig.ast"), jigsaw);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    // Its data is checked as an archive's alone is.
+    sfx[sfx.size() - (rar5 ? 8 : 7) - 1] ^= 1;
+    r = UnpackBytes(sfx);
+    EXPECT_EQ(r.Message, "RARProcessFile error - 12");
+    EXPECT_EQ(FilesUnder(dir_), (std::vector<std::string>{"x.exe"}));
+  }
 }
 
 TEST_F(Unpack, AStopOrATooLargeSumLeavesTheFolderAsItWas) {
@@ -173,24 +234,63 @@ TEST_F(Unpack, NothingIsWrittenThroughASymbolicLinkInTheFolder) {
 
 TEST_F(Unpack, AMoveThatFailsPartWayPutsBackWhatWasThere) {
   ASSERT_TRUE(WriteFileBytes(folder_ + "a.txt", Bytes{'o', 'l', 'd'}));
-  const Bytes archive = WriteStoredRar(
-      {Entry("a.txt", {'n', 'e', 'w'}), Entry("made/c.txt", {'c'}), Entry("b.txt", {'b'})});
+  // Entries named like the places the unpacking keeps its own files are the archive's files.
+  const Bytes archive = WriteStoredRar({Entry("a.txt", {'n', 'e', 'w'}), Entry("made/c.txt", {'c'}),
+                                        Entry("aside/a.txt", {'x'}), Entry("files/a.txt", {'y'}),
+                                        Entry("b.txt", {'b'})});
   UnpackOptions options;
   // Something takes b.txt's place after the check and before its move.
   options.BeforeMove = [&](size_t index) {
-    if (index == 2) fs::create_directory(folder_ + "b.txt");
+    if (index == 4) fs::create_directory(folder_ + "b.txt");
   };
   const UnpackResult r = UnpackBytes(archive, options);
   EXPECT_EQ(r.Message, "RARProcessFile error - 16");
   EXPECT_TRUE(r.Accepted.empty());
   EXPECT_EQ(*ReadFileBytes(folder_ + "a.txt"), (Bytes{'o', 'l', 'd'}));
   EXPECT_FALSE(fs::exists(folder_ + "made"));
+  EXPECT_FALSE(fs::exists(folder_ + "aside"));
   EXPECT_EQ(FilesUnder(dir_), (std::vector<std::string>{"jigsaws/a.txt", "x.exe"}));
 
   // Without the intruder the same archive replaces a.txt.
   fs::remove(folder_ + "b.txt");
   EXPECT_EQ(UnpackBytes(archive).Message, "");
   EXPECT_EQ(*ReadFileBytes(folder_ + "a.txt"), (Bytes{'n', 'e', 'w'}));
+  EXPECT_EQ(*ReadFileBytes(folder_ + "aside/a.txt"), (Bytes{'x'}));
+}
+
+// What a process killed while it moved files in left: the journal of its moves, a replaced
+// file aside, one file moved in and one not yet.
+TEST_F(Unpack, AKilledUnpackingIsRolledBackAtTheNextStart) {
+  const std::string dead = folder_ + ".unpack-999999999-Ab12Cd/";
+  for (const char* sub : {"files/later", "aside", "own"}) fs::create_directories(dead + sub);
+  ASSERT_TRUE(WriteFileBytes(dead + "aside/a.txt", Bytes{'o', 'l', 'd'}));
+  ASSERT_TRUE(WriteFileBytes(folder_ + "a.txt", Bytes{'n', 'e', 'w'}));
+  fs::create_directories(folder_ + "new");
+  ASSERT_TRUE(WriteFileBytes(folder_ + "new/b.txt", Bytes{'b'}));
+  ASSERT_TRUE(WriteFileBytes(dead + "files/later/c.txt", Bytes{'c'}));
+  fs::create_directories(folder_ + "later");
+  ASSERT_TRUE(WriteFileBytes(folder_ + "later/c.txt", Bytes{'m', 'i', 'n', 'e'}));
+  // A list that names a file outside the folder is not followed there.
+  ASSERT_TRUE(WriteFileBytes(dir_ + "/x.exe", Bytes{'x'}));
+  Bytes journal;
+  for (const std::string name : {"a.txt", "new/b.txt", "later/c.txt", "../x.exe"}) {
+    journal.insert(journal.end(), name.begin(), name.end());
+    journal.push_back(0);
+  }
+  ASSERT_TRUE(WriteFileBytes(dead + "moving", journal));
+  // An older unpacking's folder, without a process in its name, and one of a running process.
+  fs::create_directories(folder_ + ".unpack-Xy34Zw/files");
+  const std::string running = folder_ + ".unpack-" + std::to_string(getpid()) + "-Ef56Gh/";
+  fs::create_directories(running + "files");
+
+  RecoverUnpacks(folder_);
+  EXPECT_EQ(*ReadFileBytes(folder_ + "a.txt"), (Bytes{'o', 'l', 'd'}));
+  EXPECT_FALSE(fs::exists(folder_ + "new/b.txt"));
+  EXPECT_EQ(*ReadFileBytes(folder_ + "later/c.txt"), (Bytes{'m', 'i', 'n', 'e'}));
+  EXPECT_TRUE(fs::exists(dir_ + "/x.exe"));
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_FALSE(fs::exists(folder_ + ".unpack-Xy34Zw"));
+  EXPECT_TRUE(fs::exists(running));
 }
 
 TEST_F(Unpack, ARar5ArchiveIsCheckedByItsOwnRulesOnly) {

@@ -198,7 +198,16 @@ TMyHttp::Outcome TMyHttp::Get(const std::string& url) {
   curl_slist_free_all(headers);
   body_ = nullptr;
   header_ = nullptr;
-  const bool written = fflush(body.get()) == 0 && (!header || fflush(header.get()) == 0);
+  // Each file is named when its last bytes cannot be written.
+  bool written = true;
+  if (fflush(body.get()) != 0) {
+    written = false;
+    if (failedFile_.empty()) failedFile_ = BodyFile;
+  }
+  if (header && fflush(header.get()) != 0) {
+    written = false;
+    if (failedFile_.empty()) failedFile_ = HeaderFile;
+  }
   failure_ = error[0] != '\0' ? error : curl_easy_strerror(done);
 
   const Outcome outcome = Finished(done, written);

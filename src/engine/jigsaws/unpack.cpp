@@ -21,6 +21,8 @@
 #include "core/crc32.h"
 #include "core/text.h"
 #include "formats/jigsaw_file.h"
+#include "jigsaws/download_rules.h"
+#include "jigsaws/rar_headers.h"
 
 namespace orvik {
 namespace fs = std::filesystem;
@@ -70,6 +72,16 @@ class Fd {
  private:
   int fd_;
 };
+
+bool WriteAll(int fd, const char* data, size_t n) {
+  for (size_t done = 0; done < n;) {
+    const ssize_t w = write(fd, data + done, n - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
 
 std::vector<std::string> Components(const std::string& relative) {
   std::vector<std::string> parts;
@@ -126,133 +138,111 @@ bool PlaceFree(int dir, const std::string& relative) {
   return S_ISREG(st.st_mode);
 }
 
-// The unpacked files wait in a folder of their own beside the jigsaws, removed at the end
-// whatever happened.
+// The unpacked files wait beside the jigsaws in a folder of the unpacking's own,
+// ".unpack-PID-XXXXXX": the files in "files", the jigsaws' files they replace in "aside" (under
+// their own paths), and while they move in, the list of them in "moving". It goes at the end,
+// unless putting the folder back failed: the next start's recovery then finishes it.
+constexpr char kStagingPrefix[] = ".unpack-";
+constexpr char kFilesName[] = "files";
+constexpr char kAsideName[] = "aside";
+constexpr char kJournalName[] = "moving";
+
 class Staging {
  public:
   explicit Staging(const fs::path& folder) {
-    std::string pattern = (folder / ".unpack-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    std::string pattern =
+        (folder / (kStagingPrefix + std::to_string(getpid()) + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    path_ = pattern;
+    if (mkdir((path_ / kFilesName).c_str(), 0700) != 0 ||
+        mkdir((path_ / kAsideName).c_str(), 0700) != 0) {
+      Remove();
+    }
   }
   ~Staging() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
+    if (!keep_) Remove();
   }
   Staging(const Staging&) = delete;
   Staging& operator=(const Staging&) = delete;
-  const fs::path& Path() const { return path_; }
+  bool Made() const { return !path_.empty(); }
+  fs::path Files() const { return path_ / kFilesName; }
+  fs::path Aside() const { return path_ / kAsideName; }
+  fs::path Journal() const { return path_ / kJournalName; }
+  void Keep() { keep_ = true; }
 
  private:
+  void Remove() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+    path_.clear();
+  }
   fs::path path_;
+  bool keep_ = false;
 };
 
-// A RAR number of the 5th version: 7 bits a byte, low first, the top bit saying more follow.
-std::optional<uint64_t> ReadVint(const std::vector<uint8_t>& bytes, size_t& at) {
-  uint64_t value = 0;
-  for (int shift = 0; at < bytes.size() && shift < 64; shift += 7) {
-    const uint8_t byte = bytes[at++];
-    value |= uint64_t{byte & 0x7Fu} << shift;
-    if ((byte & 0x80) == 0) return value;
-  }
-  return std::nullopt;
+// The list of files being moved in, '\0' after each: no path holds that byte.
+bool WriteJournal(const fs::path& path, const std::vector<std::string>& files) {
+  std::string text;
+  for (const std::string& f : files) text.append(f).push_back('\0');
+  const Fd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  return fd.Valid() && WriteAll(fd.Get(), text.data(), text.size()) && fsync(fd.Get()) == 0;
 }
 
-// The data CRC each file header of the archive states, in order (folders included), read from
-// the headers one at a time beside the unpacking: the unpacker does not check stored data
-// against it. A header at a time is all it holds in memory.
-class StatedCrcs {
- public:
-  StatedCrcs(const std::string& path, bool rar5) : file_(fopen(path.c_str(), "rb")), rar5_(rar5) {
-    static constexpr uint8_t kMarker4[] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
-    static constexpr uint8_t kMarker5[] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x01, 0x00};
-    const auto marker =
-        rar5 ? std::span<const uint8_t>(kMarker5) : std::span<const uint8_t>(kMarker4);
-    if (!file_) return;
-    // A self-extracting archive has its program before the marker.
-    std::vector<uint8_t> head(1 << 20);
-    head.resize(fread(head.data(), 1, head.size(), file_.get()));
-    const auto found = std::search(head.begin(), head.end(), marker.begin(), marker.end());
-    if (found == head.end()) {
-      file_.reset();
-      return;
+std::vector<std::string> ReadJournal(int staging) {
+  const Fd fd(openat(staging, kJournalName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  std::vector<std::string> files;
+  if (!fd.Valid()) return files;
+  std::string text(size_t{1} << 20, '\0');  // far more than the entries allowed
+  const ssize_t n = read(fd.Get(), text.data(), text.size());
+  text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  for (size_t start = 0, end; (end = text.find('\0', start)) != std::string::npos;
+       start = end + 1) {
+    const std::string relative = text.substr(start, end - start);
+    if (SafeRelativePath(relative) == relative && !relative.empty()) files.push_back(relative);
+  }
+  return files;
+}
+
+bool Exists(int dir, const std::string& relative) {
+  const auto [parent, leaf] = SplitLeaf(relative);
+  const Fd at = OpenFolderBelow(dir, parent, nullptr);
+  struct stat st {};
+  return at.Valid() && fstatat(at.Get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// The folder as it was before a killed unpacking began to move its files in: each file that
+// replaced one goes back to the old one, each that was new goes.
+void RollBack(int folder, const fs::path& stagingPath) {
+  const Fd staging(open(stagingPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!staging.Valid()) return;
+  const Fd files = OpenFolderAt(staging.Get(), kFilesName);
+  const Fd aside = OpenFolderAt(staging.Get(), kAsideName);
+  for (const std::string& relative : ReadJournal(staging.Get())) {
+    const auto [parent, leaf] = SplitLeaf(relative);
+    const Fd to = OpenFolderBelow(folder, parent, nullptr);
+    if (!to.Valid()) continue;
+    if (aside.Valid() && Exists(aside.Get(), relative)) {
+      const Fd from = OpenFolderBelow(aside.Get(), parent, nullptr);
+      renameat(from.Get(), leaf.c_str(), to.Get(), leaf.c_str());
+    } else if (files.Valid() && !Exists(files.Get(), relative)) {
+      struct stat st {};
+      if (fstatat(to.Get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+        unlinkat(to.Get(), leaf.c_str(), 0);
+      }
     }
-    at_ = static_cast<uint64_t>(found - head.begin()) + marker.size();
   }
+}
 
-  // The next file header's data CRC; none when it states none, or when the headers end or do
-  // not read cleanly (the unpacker reports those).
-  std::optional<uint32_t> Next() {
-    std::optional<uint32_t> crc;
-    while (file_) {
-      if (rar5_ ? Next5(crc) : Next4(crc)) return crc;
-    }
-    return std::nullopt;
+// The pid in a staging folder's name; none for a name of an older form, whose process is gone.
+int StagingPid(const std::string& name) {
+  const std::string rest = name.substr(sizeof kStagingPrefix - 1);
+  const size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string::npos || dash > 9 ||
+      rest.find_first_not_of("0123456789") != dash) {
+    return 0;
   }
-
- private:
-  // Each reads one header: true for a file's, whose CRC (when it states one) goes to crc, and
-  // at the end, when it closes the file.
-  bool Next4(std::optional<uint32_t>& crc) {
-    uint8_t base[7];
-    if (!ReadAt(at_, base, sizeof base)) return End();
-    const uint8_t type = base[2];
-    const uint16_t flags = GetU16(base, 3);
-    const uint16_t size = GetU16(base, 5);
-    if (size < 7 || (type == 0x74 && size < 32)) return End();
-    std::vector<uint8_t> h(size);
-    if (!ReadAt(at_, h.data(), size)) return End();
-    uint64_t data = 0;
-    if (type == 0x74 || ((flags & 0x8000) != 0 && size >= 11)) data = GetU32(h.data(), 7);
-    if (type == 0x74 && (flags & 0x100) != 0 && size >= 40) {
-      data |= uint64_t{GetU32(h.data(), 32)} << 32;
-    }
-    at_ += size + data;
-    if (type == 0x7B) return End();
-    if (type != 0x74) return false;
-    crc = GetU32(h.data(), 16);
-    return true;
-  }
-
-  bool Next5(std::optional<uint32_t>& crc) {
-    constexpr uint64_t kFileHead = 2, kEndHead = 5, kMaxHeader = 2 << 20;
-    std::vector<uint8_t> start(4 + 3);
-    if (!ReadAt(at_, start.data(), start.size())) return End();
-    size_t pos = 4;
-    const std::optional<uint64_t> size = ReadVint(start, pos);
-    if (!size || *size == 0 || *size > kMaxHeader) return End();
-    std::vector<uint8_t> h(pos + *size);
-    if (!ReadAt(at_, h.data(), h.size())) return End();
-    const std::optional<uint64_t> type = ReadVint(h, pos);
-    const std::optional<uint64_t> flags = ReadVint(h, pos);
-    if (!type || !flags) return End();
-    if ((*flags & 0x1) != 0 && !ReadVint(h, pos)) return End();  // the extra area's size
-    const std::optional<uint64_t> data = (*flags & 0x2) != 0 ? ReadVint(h, pos) : 0;
-    if (!data) return End();
-    at_ += h.size() + *data;
-    if (*type == kEndHead) return End();
-    if (*type != kFileHead) return false;
-    const std::optional<uint64_t> fileFlags = ReadVint(h, pos);
-    if (!fileFlags || !ReadVint(h, pos) || !ReadVint(h, pos)) return End();  // sizes, attributes
-    if ((*fileFlags & 0x2) != 0) pos += 4;                                   // a modification time
-    if ((*fileFlags & 0x4) == 0) return true;
-    if (pos + 4 > h.size()) return End();
-    crc = GetU32(h.data(), pos);
-    return true;
-  }
-
-  bool ReadAt(uint64_t at, uint8_t* out, size_t n) {
-    return fseeko(file_.get(), static_cast<off_t>(at), SEEK_SET) == 0 &&
-           fread(out, 1, n, file_.get()) == n;
-  }
-  bool End() {
-    file_.reset();
-    return true;
-  }
-
-  std::unique_ptr<FILE, FileCloser> file_;
-  bool rar5_;
-  uint64_t at_ = 0;
-};
+  return std::stoi(rest.substr(0, dash));
+}
 
 bool IsJigsawName(const std::string& relative) {
   const std::string lower = LowerAscii(relative);
@@ -269,16 +259,6 @@ bool OpensAsJigsaw(const std::string& path) {
 
 bool Stopping(const UnpackOptions& options) {
   return options.Stop != nullptr && options.Stop->load(std::memory_order_relaxed);
-}
-
-bool WriteAll(int fd, const char* data, size_t n) {
-  for (size_t done = 0; done < n;) {
-    const ssize_t w = write(fd, data + done, n - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    done += static_cast<size_t>(w);
-  }
-  return true;
 }
 
 // Copies the entry's data into a new file; 0, kStopped or the RAR error number.
@@ -307,51 +287,64 @@ int WriteEntry(archive* a, const fs::path& path, int64_t& budget, uint32_t& crc,
 // every file is in, and a failure part way takes the new files out and puts the old ones back.
 class MoveIn {
  public:
-  MoveIn(int folder, int staging, int aside) : folder_(folder), staging_(staging), aside_(aside) {}
+  MoveIn(int folder, int files, int aside) : folder_(folder), files_(files), aside_(aside) {}
 
   bool Move(const std::string& relative) {
     const auto [parent, leaf] = SplitLeaf(relative);
-    const Fd from = OpenFolderBelow(staging_, parent, nullptr);
+    const Fd from = OpenFolderBelow(files_, parent, nullptr);
     const Fd to = OpenFolderBelow(folder_, parent, &made_);
     if (!from.Valid() || !to.Valid()) return false;
     struct stat st {};
-    std::string asideName;
+    bool replaces = false;
     if (fstatat(to.Get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      if (!S_ISREG(st.st_mode)) return false;
-      asideName = std::to_string(moved_.size());
-      if (renameat(to.Get(), leaf.c_str(), aside_, asideName.c_str()) != 0) return false;
+      std::vector<std::string> ignored;
+      const Fd aside = OpenFolderBelow(aside_, parent, &ignored);
+      if (!S_ISREG(st.st_mode) || !aside.Valid() ||
+          renameat(to.Get(), leaf.c_str(), aside.Get(), leaf.c_str()) != 0) {
+        return false;
+      }
+      replaces = true;
     }
-    if (renameat(from.Get(), leaf.c_str(), to.Get(), leaf.c_str()) != 0) {
-      if (!asideName.empty()) renameat(aside_, asideName.c_str(), to.Get(), leaf.c_str());
-      return false;
-    }
-    moved_.push_back({relative, asideName});
-    return true;
+    moved_.push_back({relative, replaces});
+    return renameat(from.Get(), leaf.c_str(), to.Get(), leaf.c_str()) == 0;
   }
 
   // The folder as it was: the new files out, the replaced ones back, the made folders gone.
-  void PutBack() {
+  // False when a file could not be put back (it is still aside).
+  bool PutBack() {
+    bool whole = true;
     for (auto it = moved_.rbegin(); it != moved_.rend(); ++it) {
       const auto [parent, leaf] = SplitLeaf(it->Relative);
       const Fd to = OpenFolderBelow(folder_, parent, nullptr);
-      if (!to.Valid()) continue;
-      unlinkat(to.Get(), leaf.c_str(), 0);
-      if (!it->Aside.empty()) renameat(aside_, it->Aside.c_str(), to.Get(), leaf.c_str());
+      const Fd aside = OpenFolderBelow(aside_, parent, nullptr);
+      if (!to.Valid()) {
+        whole = whole && !it->Replaces;
+        continue;
+      }
+      // A file whose own move failed is still staged: what stands there is not the archive's.
+      if (!Exists(files_, it->Relative)) unlinkat(to.Get(), leaf.c_str(), 0);
+      if (it->Replaces &&
+          (!aside.Valid() || renameat(aside.Get(), leaf.c_str(), to.Get(), leaf.c_str()) != 0)) {
+        whole = false;
+      }
     }
     for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
-      unlinkat(folder_, it->c_str(), AT_REMOVEDIR);
+      const auto [parent, leaf] = SplitLeaf(*it);
+      const Fd at = OpenFolderBelow(folder_, parent, nullptr);
+      if (at.Valid()) unlinkat(at.Get(), leaf.c_str(), AT_REMOVEDIR);
     }
     moved_.clear();
     made_.clear();
+    return whole;
   }
 
  private:
   struct Moved {
     std::string Relative;
-    std::string Aside;  // the name of the file it replaced, in the aside folder
+    bool Replaces;  // the file it replaced waits in the aside folder
   };
   int folder_;
-  int staging_;
+  int files_;
   int aside_;
   std::vector<Moved> moved_;
   std::vector<std::string> made_;
@@ -370,23 +363,28 @@ class Unpacker {
     if (archive_read_open_filename(a.get(), archivePath_.c_str(), 1 << 16) != ARCHIVE_OK) {
       return Failed(OpenError(fs::exists(archivePath_, ec) ? kBadArchive : kOpenFailed));
     }
-    if (staging_.Path().empty()) return Failed(ProcessError(kCreateFailed));
+    if (!staging_.Made()) return Failed(ProcessError(kCreateFailed));
+    // The headers are counted before the unpacker reads them: it holds on to some of them,
+    // and a long run of them would take its time and memory.
+    headers_ = ScanRarHeaders(archivePath_, 2 * options_.MaxEntries + 16, options_.Stop);
+    if (headers_.Stopped) return Stopped();
+    if (headers_.TooMany || headers_.FileCrcs.size() > options_.MaxEntries) {
+      return TooManyEntries();
+    }
     if (!ReadEntries(a.get())) return std::move(result_);
     for (const std::string& relative : files_) {
-      if (IsJigsawName(relative) && !OpensAsJigsaw((staging_.Path() / relative).string())) {
+      if (IsJigsawName(relative) && !OpensAsJigsaw((staging_.Files() / relative).string())) {
         return Failed(ProcessError(kBadData));
       }
     }
-    if (Stopping(options_)) {
-      Stop();
-      return std::move(result_);
-    }
+    if (Stopping(options_)) return Stopped();
     MoveAll();
     return std::move(result_);
   }
 
  private:
-  // The result with the failure's message; Fail and Stop only note it, Failed hands it over.
+  // Fail and Stop only note what ended the unpacking; Failed, Stopped and TooManyEntries also
+  // hand the result over.
   void Fail(std::string message) { result_.Message = std::move(message); }
   void Stop() {
     result_.Stopped = true;
@@ -395,6 +393,15 @@ class Unpacker {
   UnpackResult Failed(std::string message) {
     Fail(std::move(message));
     return std::move(result_);
+  }
+  UnpackResult Stopped() {
+    Stop();
+    return std::move(result_);
+  }
+  UnpackResult TooManyEntries() {
+    result_.TooManyEntries = true;
+    return Failed("The archive holds more than " + std::to_string(options_.MaxEntries) +
+                  " entries.");
   }
 
   // Every entry into the staging folder; false (the result saying why) when one failed.
@@ -408,16 +415,11 @@ class Unpacker {
         Fail(index == 0 && archive_format(a) == 0 ? OpenError(kBadArchive) : kHeaderBroken);
         return false;
       }
-      if (index == 0) {
-        crcs_ =
-            std::make_unique<StatedCrcs>(archivePath_, archive_format(a) == ARCHIVE_FORMAT_RAR_V5);
-      }
       if (index >= options_.MaxEntries) {
-        result_.TooManyEntries = true;
-        Fail("The archive holds more than " + std::to_string(options_.MaxEntries) + " entries.");
+        TooManyEntries();
         return false;
       }
-      if (const int error = ReadEntry(a, entry); error != 0) {
+      if (const int error = ReadEntry(a, entry, index); error != 0) {
         if (error == kStopped) {
           Stop();
         } else {
@@ -428,19 +430,32 @@ class Unpacker {
     }
   }
 
+  // The CRC the index-th entry's header states, as the headers were read on their own; an
+  // entry they did not show, or an archive read as another format, has no data to trust.
+  bool StatedCrc(archive* a, size_t index, std::optional<uint32_t>& crc) const {
+    const bool rar5 = archive_format(a) == ARCHIVE_FORMAT_RAR_V5;
+    const auto format = rar5 ? RarHeaders::Format::kRar5 : RarHeaders::Format::kRar4;
+    if (headers_.What != format || index >= headers_.FileCrcs.size()) return false;
+    crc = headers_.FileCrcs[index];
+    return true;
+  }
+
   // One entry: 0, kStopped or the RAR error number.
-  int ReadEntry(archive* a, archive_entry* entry) {
+  int ReadEntry(archive* a, archive_entry* entry, size_t index) {
     if (Stopping(options_)) return kStopped;
-    const std::optional<uint32_t> expected = crcs_ ? crcs_->Next() : std::nullopt;
+    std::optional<uint32_t> stated;
+    if (!StatedCrc(a, index, stated)) return kBadData;
     const char* stored = archive_entry_pathname_utf8(entry);
     if (stored == nullptr) stored = archive_entry_pathname(entry);
     const std::string relative = stored != nullptr ? SafeRelativePath(stored) : std::string();
     const mode_t type = archive_entry_filetype(entry);
-    if (relative.empty() || archive_entry_hardlink(entry) != nullptr ||
-        (type != AE_IFREG && type != AE_IFDIR)) {
+    // A folder named like an unpacking's own would be taken for a killed one's at the next
+    // start, and its list of files acted on.
+    if (relative.empty() || relative.rfind(kStagingPrefix, 0) == 0 ||
+        archive_entry_hardlink(entry) != nullptr || (type != AE_IFREG && type != AE_IFDIR)) {
       return kCreateFailed;
     }
-    const fs::path target = staging_.Path() / relative;
+    const fs::path target = staging_.Files() / relative;
     std::error_code ec;
     if (type == AE_IFDIR) {
       fs::create_directories(target, ec);
@@ -449,18 +464,16 @@ class Unpacker {
     uint32_t crc = 0;
     if (const int error = WriteEntry(a, target, budget_, crc, options_); error != 0) return error;
     // Stored data is not checked by the unpacker: a changed byte would land silently.
-    if (expected && *expected != crc) return kBadData;
+    if (stated && *stated != crc) return kBadData;
     if (seen_.insert(relative).second) files_.push_back(relative);
     return 0;
   }
 
   void MoveAll() {
     const Fd folder(open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    const Fd staging(open(staging_.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    const std::string asideName = ".replaced";
-    mkdirat(staging.Get(), asideName.c_str(), 0700);
-    const Fd aside = OpenFolderAt(staging.Get(), asideName.c_str());
-    if (!folder.Valid() || !staging.Valid() || !aside.Valid()) {
+    const Fd files(open(staging_.Files().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const Fd aside(open(staging_.Aside().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.Valid() || !files.Valid() || !aside.Valid()) {
       Fail(ProcessError(kCreateFailed));
       return;
     }
@@ -472,11 +485,16 @@ class Unpacker {
         return;
       }
     }
-    MoveIn move(folder.Get(), staging.Get(), aside.Get());
+    // Should the process die while the files move, the next start puts the folder back.
+    if (!WriteJournal(staging_.Journal(), files_)) {
+      Fail(ProcessError(kWriteFailed));
+      return;
+    }
+    MoveIn move(folder.Get(), files.Get(), aside.Get());
     for (size_t i = 0; i < files_.size(); ++i) {
       if (options_.BeforeMove) options_.BeforeMove(i);
       if (!move.Move(files_[i])) {
-        move.PutBack();
+        if (!move.PutBack()) staging_.Keep();
         result_.Accepted.clear();
         Fail(ProcessError(kCreateFailed));
         return;
@@ -490,7 +508,7 @@ class Unpacker {
   const UnpackOptions& options_;
   Staging staging_;
   UnpackResult result_;
-  std::unique_ptr<StatedCrcs> crcs_;
+  RarHeaders headers_;
   int64_t budget_ = options_.MaxBytes;
   std::vector<std::string> files_;  // in the archive's order, each once
   std::unordered_set<std::string> seen_;
@@ -530,7 +548,21 @@ UnpackResult UnpackArchive(const std::string& archivePath, const std::string& fo
     result.Message = ProcessError(kCreateFailed);
     return result;
   }
+  RecoverUnpacks(folder.string());
   return Unpacker(archivePath, folder, options).Run();
+}
+
+void RecoverUnpacks(const std::string& folderPath) {
+  const Fd folder(open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.Valid()) return;
+  std::error_code ec;
+  for (fs::directory_iterator it(folderPath, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(kStagingPrefix, 0) != 0 || ProcessRunning(StagingPid(name))) continue;
+    RollBack(folder.Get(), it->path());
+    std::error_code ignored;
+    fs::remove_all(it->path(), ignored);
+  }
 }
 
 }  // namespace orvik

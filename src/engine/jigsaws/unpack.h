@@ -39,10 +39,16 @@ struct UnpackResult {
 // whole archive read cleanly and every jigsaw file in it opens as one; a move that fails part
 // way puts back what was there. Entries that would land outside the folder (absolute paths,
 // ".."), anything but plain files and folders (links, devices), and a symbolic link anywhere
-// below the folder on the way to a file refuse the archive. The data of a RAR 4 archive is
-// checked against the CRCs of its headers, read as the entries stream by.
+// below the folder on the way to a file refuse the archive. The archive's headers are read on
+// their own first: more than twice MaxEntries of them refuse it, and each entry's data is
+// checked against the CRC its header states.
 UnpackResult UnpackArchive(const std::string& archive, const std::string& folder,
                            const UnpackOptions& options = {});
+
+// What an unpacking into the folder that was killed (its process no longer runs) left there
+// goes, and when it had begun to move its files in, the folder is put back as it was before.
+// UnpackArchive does it first; the game does it at its start.
+void RecoverUnpacks(const std::string& folder);
 
 // A stored path as a path inside the folder ('\' read as '/', "." parts dropped); empty when
 // it is absolute, climbs with "..", or names nothing.

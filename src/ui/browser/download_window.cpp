@@ -421,6 +421,7 @@ void TF_DownloadOrvik::DownloadItem(int i) {
   const FetchResult result = FetchJigsaw(*client_, request);
   if (closing_) return;
   if (result.What == FetchResult::Kind::kStopped) keepGoing_ = false;
+  // A Stop that came too late to stop this one says nothing, but what it took is shown.
   if (keepGoing_) {
     switch (result.What) {
       case FetchResult::Kind::kErrorPage:
@@ -435,13 +436,13 @@ void TF_DownloadOrvik::DownloadItem(int i) {
       default:
         break;
     }
-    const std::string jigsaw = FindJigsawFile(names_.JigsawsDir, request.Name);
-    if (result.What == FetchResult::Kind::kUnpacked && !jigsaw.empty() && FirstDownloaded.empty()) {
-      FirstDownloaded = jigsaw.substr(0, jigsaw.size() - names_.JigExt.size()) + kArchiveExt;
-    }
-    item->setData(kPresentRole, jigsaw.empty() ? 0 : 1);
-    LV_Downs->viewport()->update();
   }
+  const std::string jigsaw = FindJigsawFile(names_.JigsawsDir, request.Name);
+  if (result.What == FetchResult::Kind::kUnpacked && !jigsaw.empty() && FirstDownloaded.empty()) {
+    FirstDownloaded = jigsaw.substr(0, jigsaw.size() - names_.JigExt.size()) + kArchiveExt;
+  }
+  item->setData(kPresentRole, jigsaw.empty() ? 0 : 1);
+  LV_Downs->viewport()->update();
   setWindowTitle(downloadCaption_);
   PB_DownProgress->setValue(0);
 }
@@ -450,7 +451,9 @@ void TF_DownloadOrvik::StopClicked() {
   if (!clientReady_) return;
   keepGoing_ = false;
   client_->Disconnect();
-  SetBusy(false);
+  // The download still on its way out ends the busy state itself: a Download clicked before
+  // that would start another inside it.
+  B_Stop->setEnabled(false);
   PB_DownProgress->setValue(0);
 }
 

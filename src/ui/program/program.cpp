@@ -18,6 +18,7 @@
 #include "game/skin.h"
 #include "game/thumbnail_window.h"
 #include "jigsaws/download_rules.h"
+#include "jigsaws/unpack.h"
 #include "lang/language.h"
 #include "platform/object_names.h"
 #include "platform/sound.h"
@@ -69,6 +70,8 @@ void Program::Start() {
   fs::remove(state_.Names.SaveTempFile, ec);
   // Nor is a download a killed game left half-way.
   RemoveStaleDownloads(state_.Names.TempDir);
+  // And an unpacking it killed while moving files in leaves the jigsaws as they were before.
+  RecoverUnpacks(state_.Names.JigsawsDir);
   state_.Play.Flags.Started = true;
   TF_Main& main = *windows_.Main;
   main.showMaximized();

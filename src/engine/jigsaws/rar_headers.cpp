@@ -1,0 +1,164 @@
+#include "jigsaws/rar_headers.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <span>
+
+#include "core/byte_io.h"
+#include "core/crc32.h"
+
+namespace orvik {
+namespace {
+
+struct FileCloser {
+  void operator()(FILE* f) const { fclose(f); }
+};
+
+// How far into the file a self-extracting archive's marker is looked for.
+constexpr size_t kMarkerSearch = size_t{128} << 10;
+constexpr uint8_t kMarker4[] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
+constexpr uint8_t kMarker5[] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x01, 0x00};
+constexpr uint64_t kMaxHeader5 = uint64_t{2} << 20;  // the format's own limit
+
+// A RAR number of the 5th version: 7 bits a byte, low first, the top bit saying more follow.
+std::optional<uint64_t> ReadVint(std::span<const uint8_t> bytes, size_t& at) {
+  uint64_t value = 0;
+  for (int shift = 0; at < bytes.size() && shift < 64; shift += 7) {
+    const uint8_t byte = bytes[at++];
+    value |= uint64_t{byte & 0x7Fu} << shift;
+    if ((byte & 0x80) == 0) return value;
+  }
+  return std::nullopt;
+}
+
+enum class Step { kFile, kOther, kEnd, kBroken };
+
+class HeaderReader {
+ public:
+  HeaderReader(FILE* file, bool rar5, uint64_t at) : file_(file), rar5_(rar5), at_(at) {}
+
+  // One header: a file's (crc then holds its data CRC when it states one), another kind, the
+  // end block, or one that does not read cleanly or match its CRC.
+  Step Next(std::optional<uint32_t>& crc) { return rar5_ ? Next5(crc) : Next4(crc); }
+
+ private:
+  Step Next4(std::optional<uint32_t>& crc) {
+    uint8_t base[7];
+    if (!ReadAt(at_, base, sizeof base)) return Step::kBroken;
+    const uint8_t type = base[2];
+    const uint16_t flags = GetU16(base, 3);
+    const uint16_t size = GetU16(base, 5);
+    if (size < 7 || (type == 0x74 && size < 32)) return Step::kBroken;
+    std::vector<uint8_t> h(size);
+    if (!ReadAt(at_, h.data(), size)) return Step::kBroken;
+    if ((Crc32(std::span<const uint8_t>(h).subspan(2)) & 0xFFFF) != GetU16(h.data(), 0)) {
+      return Step::kBroken;
+    }
+    uint64_t data = 0;
+    if (type == 0x74 || ((flags & 0x8000) != 0 && size >= 11)) data = GetU32(h.data(), 7);
+    if (type == 0x74 && (flags & 0x100) != 0 && size >= 40) {
+      data |= uint64_t{GetU32(h.data(), 32)} << 32;
+    }
+    at_ += size + data;
+    if (type == 0x7B) return Step::kEnd;
+    if (type != 0x74) return Step::kOther;
+    crc = GetU32(h.data(), 16);
+    return Step::kFile;
+  }
+
+  Step Next5(std::optional<uint32_t>& crc) {
+    constexpr uint64_t kFileHead = 2, kEndHead = 5;
+    uint8_t start[4 + 3] = {};
+    const size_t got = ReadSome(at_, start, sizeof start);
+    size_t pos = 4;
+    const std::optional<uint64_t> size = ReadVint(std::span<const uint8_t>(start, got), pos);
+    if (!size || *size == 0 || *size > kMaxHeader5) return Step::kBroken;
+    std::vector<uint8_t> h(pos + *size);
+    if (!ReadAt(at_, h.data(), h.size())) return Step::kBroken;
+    if (Crc32(std::span<const uint8_t>(h).subspan(4)) != GetU32(h.data(), 0)) return Step::kBroken;
+    const std::optional<uint64_t> type = ReadVint(h, pos);
+    const std::optional<uint64_t> flags = ReadVint(h, pos);
+    if (!type || !flags) return Step::kBroken;
+    if ((*flags & 0x1) != 0 && !ReadVint(h, pos)) return Step::kBroken;  // the extra area's size
+    const std::optional<uint64_t> data = (*flags & 0x2) != 0 ? ReadVint(h, pos) : 0;
+    if (!data) return Step::kBroken;
+    at_ += h.size() + *data;
+    if (*type == kEndHead) return Step::kEnd;
+    if (*type != kFileHead) return Step::kOther;
+    const std::optional<uint64_t> fileFlags = ReadVint(h, pos);
+    if (!fileFlags || !ReadVint(h, pos) || !ReadVint(h, pos)) return Step::kBroken;  // sizes, mode
+    if ((*fileFlags & 0x2) != 0) pos += 4;  // a modification time
+    if ((*fileFlags & 0x4) == 0) return Step::kFile;
+    if (pos + 4 > h.size()) return Step::kBroken;
+    crc = GetU32(h.data(), pos);
+    return Step::kFile;
+  }
+
+  size_t ReadSome(uint64_t at, uint8_t* out, size_t n) {
+    if (fseeko(file_, static_cast<off_t>(at), SEEK_SET) != 0) return 0;
+    return fread(out, 1, n, file_);
+  }
+  bool ReadAt(uint64_t at, uint8_t* out, size_t n) { return ReadSome(at, out, n) == n; }
+
+  FILE* file_;
+  bool rar5_;
+  uint64_t at_;
+};
+
+// The marker where the unpacker takes it, so that both read the same headers: at the start,
+// or in a self-extracting archive (a program first) at the first 16-byte boundary of the first
+// 128 KB that holds one. A marker's bytes elsewhere in the program are not the archive's.
+std::optional<std::pair<bool, uint64_t>> FindMarker(FILE* file) {
+  std::vector<uint8_t> head(kMarkerSearch);
+  head.resize(fread(head.data(), 1, head.size(), file));
+  const auto markerAt = [&](size_t at) -> std::optional<std::pair<bool, uint64_t>> {
+    for (const bool rar5 : {false, true}) {
+      const std::span<const uint8_t> marker =
+          rar5 ? std::span<const uint8_t>(kMarker5) : std::span<const uint8_t>(kMarker4);
+      if (at + marker.size() <= head.size() &&
+          std::equal(marker.begin(), marker.end(), head.begin() + static_cast<long>(at))) {
+        return std::make_pair(rar5, at + marker.size());
+      }
+    }
+    return std::nullopt;
+  };
+  if (auto marker = markerAt(0)) return marker;
+  constexpr uint8_t kElf[] = {0x7F, 'E', 'L', 'F'};
+  const bool program = (head.size() >= 2 && head[0] == 'M' && head[1] == 'Z') ||
+                       (head.size() >= 4 && std::equal(kElf, kElf + 4, head.begin()));
+  if (!program) return std::nullopt;
+  for (size_t at = 16; at < head.size(); at += 16) {
+    if (auto marker = markerAt(at)) return marker;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+RarHeaders ScanRarHeaders(const std::string& path, size_t maxHeaders,
+                          const std::atomic<bool>* stop) {
+  RarHeaders result;
+  const std::unique_ptr<FILE, FileCloser> file(fopen(path.c_str(), "rb"));
+  if (!file) return result;
+  const auto marker = FindMarker(file.get());
+  if (!marker) return result;
+  result.What = marker->first ? RarHeaders::Format::kRar5 : RarHeaders::Format::kRar4;
+  HeaderReader reader(file.get(), marker->first, marker->second);
+  for (size_t count = 0;; ++count) {
+    if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+      result.Stopped = true;
+      return result;
+    }
+    if (count == maxHeaders) {
+      result.TooMany = true;
+      return result;
+    }
+    std::optional<uint32_t> crc;
+    const Step step = reader.Next(crc);
+    if (step == Step::kFile) result.FileCrcs.push_back(crc);
+    if (step == Step::kEnd || step == Step::kBroken) return result;
+  }
+}
+
+}  // namespace orvik
