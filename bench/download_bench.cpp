@@ -8,25 +8,32 @@
 //   download_bench trickle FETCH_TOOL  orvik-fetch --timeout 5 against 5 bytes a second
 //   download_bench window [MB]         the download window's longest stall while it downloads
 //                                      and unpacks an archive of MB one-megabyte entries
+//   download_bench headers             archives of RAR 4 and RAR 5 comment headers around one
+//                                      file: time to refusal or to a Stop, peak memory
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "browser/download_window.h"
+#include "core/byte_io.h"
+#include "core/crc32.h"
 #include "core/file_bytes.h"
 #include "core/file_names.h"
 #include "jigsaws/download_rules.h"
 #include "jigsaws/fetch_jigsaw.h"
+#include "jigsaws/rar5_store.h"
 #include "jigsaws/rar_store.h"
 #include "jigsaws/unpack.h"
 #include "site/site_server.h"
@@ -257,6 +264,126 @@ int Window(int argc, char** argv, size_t megabytes) {
   return 0;
 }
 
+// A comment header with its data, in the archive's own format: a kind of header the unpacker
+// reads past, each one taking its time.
+orvik::Bytes CommentHeader(bool rar5, size_t dataBytes) {
+  const orvik::Bytes data(dataBytes, 'c');
+  const uint32_t crc = orvik::Crc32(data);
+  orvik::Bytes h;
+  if (!rar5) {
+    h.resize(35);
+    h[2] = 0x7A;                         // a sub-block, as comments are stored
+    orvik::PutU16(h.data(), 3, 0x8000);  // data follows
+    orvik::PutU16(h.data(), 5, 35);
+    orvik::PutU32(h.data(), 7, static_cast<uint32_t>(dataBytes));
+    orvik::PutU32(h.data(), 11, static_cast<uint32_t>(dataBytes));
+    h[15] = 3;
+    orvik::PutU32(h.data(), 16, crc);
+    h[24] = 29;
+    h[25] = 0x30;  // stored
+    orvik::PutU16(h.data(), 26, 3);
+    std::copy_n("CMT", 3, h.begin() + 32);
+    orvik::PutU16(h.data(), 0,
+                  static_cast<uint16_t>(orvik::Crc32(std::span<const uint8_t>(h).subspan(2))));
+  } else {
+    const auto vint = [](orvik::Bytes& out, uint64_t v) {
+      do {
+        out.push_back(static_cast<uint8_t>((v & 0x7F) | (v > 0x7F ? 0x80 : 0)));
+        v >>= 7;
+      } while (v != 0);
+    };
+    orvik::Bytes body;
+    vint(body, 3);  // a service header
+    vint(body, 2);  // data follows
+    vint(body, dataBytes);
+    vint(body, 4);  // its CRC is stated
+    vint(body, dataBytes);
+    vint(body, 0);
+    for (int i = 0; i < 4; ++i) body.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+    vint(body, 0);  // stored
+    vint(body, 1);
+    vint(body, 3);
+    body.insert(body.end(), {'C', 'M', 'T'});
+    orvik::Bytes sized;
+    vint(sized, body.size());
+    sized.insert(sized.end(), body.begin(), body.end());
+    h.resize(4);
+    orvik::PutU32(h.data(), 0, orvik::Crc32(sized));
+    h.insert(h.end(), sized.begin(), sized.end());
+  }
+  h.insert(h.end(), data.begin(), data.end());
+  return h;
+}
+
+// The length of the header that begins at `at` in a RAR 5 archive (its data not counted).
+size_t Rar5HeaderLength(const orvik::Bytes& a, size_t at) {
+  size_t pos = at + 4, size = 0;
+  for (int shift = 0;; shift += 7) {
+    const uint8_t b = a[pos++];
+    size |= static_cast<size_t>(b & 0x7F) << shift;
+    if ((b & 0x80) == 0) break;
+  }
+  return pos + size - at;
+}
+
+int Headers() {
+  struct Case {
+    bool Rar5;
+    size_t Count;
+    size_t DataBytes;
+  };
+  for (const Case c : {Case{false, 500, 400 << 10}, Case{true, 500, 400 << 10},
+                       Case{false, 100000, 1000}, Case{true, 100000, 1000}}) {
+    Scratch scratch;
+    const std::string archive = scratch.Path("headers.exe");
+    {
+      orvik::RarEntry file;
+      file.Name = "note.txt";
+      file.Data = {'h', 'i'};
+      const orvik::Bytes one =
+          c.Rar5 ? orvik::test::WriteStoredRar5({file}) : orvik::WriteStoredRar({file});
+      const size_t head = c.Rar5 ? 8 + Rar5HeaderLength(one, 8) : 7 + 13;
+      std::ofstream out(archive, std::ios::binary);
+      const auto put = [&](const uint8_t* p, size_t n) {
+        out.write(reinterpret_cast<const char*>(p), static_cast<std::streamsize>(n));
+      };
+      put(one.data(), head);
+      const orvik::Bytes comment = CommentHeader(c.Rar5, c.DataBytes);
+      for (size_t i = 0; i < c.Count; ++i) put(comment.data(), comment.size());
+      put(one.data() + head, one.size() - head);
+    }
+    const long before = StatusKb("VmRSS");
+    std::ofstream("/proc/self/clear_refs") << "5";
+    // Stop comes 100 ms in, as a player's would: how long the unpacking takes to see it.
+    std::atomic<bool> stop = false;
+    orvik::UnpackOptions options;
+    options.Stop = &stop;
+    const auto start = Clock::now();
+    Clock::time_point stopped;
+    std::thread player([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      stopped = Clock::now();
+      stop = true;
+    });
+    const orvik::UnpackResult r = orvik::UnpackArchive(archive, scratch.Path("jigsaws"), options);
+    const auto done = Clock::now();
+    player.join();
+    const std::string afterStop =
+        r.Stopped ? " (" + std::to_string(static_cast<int>(MsSince(stopped) - MsSince(done))) +
+                        " ms after the Stop)"
+                  : "";
+    std::printf(
+        "RAR %d, %zu comment headers of %zu bytes (%.0f MB): %s after %.0f ms%s; peak %ld MB "
+        "above the %ld MB before\n",
+        c.Rar5 ? 5 : 4, c.Count, c.DataBytes,
+        static_cast<double>(fs::file_size(archive)) / (1 << 20),
+        r.Stopped ? "stopped" : (r.Message.empty() ? "unpacked" : r.Message.c_str()),
+        std::chrono::duration<double, std::milli>(done - start).count(), afterStop.c_str(),
+        (StatusKb("VmHWM") - before) / 1024, before / 1024);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -266,8 +393,9 @@ int main(int argc, char** argv) {
   if (mode == "endless") return Endless();
   if (mode == "trickle" && argc > 2) return Trickle(argv[2]);
   if (mode == "window") return Window(argc, argv, argc > 2 ? std::atoi(argv[2]) : 200);
+  if (mode == "headers") return Headers();
   std::fprintf(stderr,
                "usage: download_bench entries | big [GB] | endless | trickle FETCH_TOOL | "
-               "window [MB]\n");
+               "window [MB] | headers\n");
   return 2;
 }

@@ -69,7 +69,7 @@ class HeaderReader {
 
   Step Next5(std::optional<uint32_t>& crc) {
     constexpr uint64_t kFileHead = 2, kEndHead = 5;
-    uint8_t start[4 + 3] = {};
+    uint8_t start[4 + 10] = {};  // the CRC and the longest size a number can take
     const size_t got = ReadSome(at_, start, sizeof start);
     size_t pos = 4;
     const std::optional<uint64_t> size = ReadVint(std::span<const uint8_t>(start, got), pos);
