@@ -501,6 +501,8 @@ class Unpacker {
       }
       result_.Accepted.push_back((folder_ / files_[i]).string());
     }
+    // Every file is in: a process killed from here on leaves the jigsaws as they now are.
+    unlink(staging_.Journal().c_str());
   }
 
   const std::string& archivePath_;
