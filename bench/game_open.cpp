@@ -1,0 +1,301 @@
+// What a player waits for when opening a jigsaw: the real game windows are started, the jigsaw
+// is chosen in the browser and its level page's OK is clicked, and the clock runs from that
+// click to the first paint of the first board window showing the dealt game. Each run is a
+// fresh process (the first open of a session) that then opens the same jigsaw again (a later
+// open); the peak memory is the process's own. Not a Google Benchmark: it prints one table.
+//
+//   game_open [--size WxH] [--level N] [--rotate] [--emboss 0-4] [--fit] [--runs R] [--opens K]
+//
+// The picture is the JPEG named by ORVIK_BENCH_PICTURE, else a 4:3 desktop background when
+// installed, else a detailed picture made here, scaled to WxH (4000x3000 unless told). It runs on
+// the platform QT_QPA_PLATFORM names, else on the display (scripts/bench runs it under Xvfb at 1600
+// x 1000), else offscreen.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench_pictures.h"
+#include "browser/browser.h"
+#include "core/file_bytes.h"
+#include "formats/jigsaw_file.h"
+#include "formats/settings.h"
+#include "game/board_image.h"
+#include "game/main_window.h"
+#include "jigsaws/jigsaw_pack.h"
+#include "platform/message_box.h"
+#include "platform/object_names.h"
+#include "program/game_session.h"
+#include "program/program.h"
+
+namespace {
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using orvik::Child;
+
+constexpr char kDefaultPhoto[] = "/usr/share/backgrounds/Dragonfly_by_Bolly.jpg";
+constexpr char kJigsawName[] = "bench";
+
+struct Choice {
+  int32_t PictureW = 4000, PictureH = 3000;
+  int Level = 12;
+  bool Rotate = false;
+  int Emboss = 1;  // paper
+  bool Fit = false;
+  int Runs = 5;
+  int Opens = 2;
+};
+
+long StatusKb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(status, line)) {
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size());
+  }
+  return 0;
+}
+
+// The program folder the game plays from: the English texts, the jigsaw, and settings that
+// make the choice the default of the level page.
+std::string MakeProgramFolder(const Choice& c) {
+  const fs::path dir = fs::temp_directory_path() / ("orvik_game_open_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "language");
+  fs::create_directories(dir / "jigsaws");
+  fs::copy_file(ORVIK_SOURCE_DIR "/data/language/english.lng", dir / "language/english.lng");
+  orvik::PackOptions pack;
+  pack.InfoLines = {"Open benchmark"};
+  const orvik::ImageBuffer picture = orvik::BenchPicture(c.PictureW, c.PictureH, kDefaultPhoto);
+  if (!orvik::WriteFileBytes((dir / "jigsaws" / (std::string(kJigsawName) + ".ast")).string(),
+                             orvik::PackJigsaw(picture, pack))) {
+    std::fprintf(stderr, "game_open: cannot write the jigsaw\n");
+    std::exit(1);
+  }
+  orvik::Settings settings;
+  settings.Level = c.Level;
+  settings.Rotate = c.Rotate ? 1 : 0;
+  settings.FitToScreen = c.Fit ? 1 : 0;
+  settings.Emboss = static_cast<orvik::EmbossStyle>(c.Emboss);
+  settings.AutoSaveEnabled = false;
+  settings.QuickHelp = false;
+  if (!orvik::SaveSettings((dir / "orvik.ini").string(), settings).ok()) {
+    std::fprintf(stderr, "game_open: cannot write the settings\n");
+    std::exit(1);
+  }
+  return dir.string();
+}
+
+// Runs from the event loop until done() holds or the time is up.
+bool RunUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > ms) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
+// Acts on the next modal window once it is up, from the event loop.
+void WhenModal(std::function<void(QWidget*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(1);
+  QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    act(modal);
+  });
+  timer->start();
+}
+
+// The first paint of a watched widget once armed.
+class PaintWatch : public QObject {
+ public:
+  bool Armed = false;
+  Clock::time_point Painted;
+  bool Seen = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (Armed && !Seen && event->type() == QEvent::Paint) {
+      Painted = Clock::now();
+      Seen = true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// One process: the game started, then the jigsaw opened `opens` times. Prints a line per open.
+int RunChild(int argc, char** argv, const std::string& folder, int level, int opens) {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  QApplication app(argc, argv);
+  orvik::SetMessageBoxHandler([](const std::string& text, orvik::MsgIcon, orvik::MsgButtons) {
+    std::fprintf(stderr, "game_open: message: %s\n", text.c_str());
+    return orvik::MsgResult::kNo;
+  });
+  // A dialog nobody answers (the browser refusing the choice) would hold the run for ever.
+  std::thread([] {
+    std::this_thread::sleep_for(std::chrono::minutes(2));
+    std::fprintf(stderr, "game_open: no board after two minutes\n");
+    std::_Exit(3);
+  }).detach();
+  orvik::ProgramOptions options;
+  options.ProgramDir = folder;
+  options.PicturesDir = folder;
+  options.DocumentsDir = folder;
+  options.TempDir = folder;
+  options.SplashMilliseconds = 0;
+  orvik::Program program(options);
+  WhenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });  // the start's browser
+  program.Start();
+  if (!RunUntil([&] { return program.FinishedStarting(); }, 10000)) return 1;
+  orvik::TF_Main& main = program.Main();
+  // Without a window manager a maximised window keeps its first size: it takes the screen.
+  if (main.screen() != nullptr) main.setGeometry(main.screen()->availableGeometry());
+  RunUntil([] { return false; }, 200);
+  PaintWatch watch;
+  main.Board(orvik::kFirstBoard).installEventFilter(&watch);
+
+  for (int i = 0; i < opens; ++i) {
+    Clock::time_point clicked;
+    WhenModal([&](QWidget* w) {
+      auto* browser = static_cast<orvik::TF_DirViewOrvik*>(w);
+      browser->SelectedPath.clear();
+      Child<QLineEdit>(browser, "E_FileName")
+          ->setText(QString::fromStdString(std::string(kJigsawName) + ".ast"));
+      browser->ShowSelection();
+      Child<QTabWidget>(browser, "PC_Pages")->setCurrentIndex(2);
+      Child<QSlider>(browser, "SB_PieceSize")->setValue(level);
+      QApplication::processEvents();
+      clicked = Clock::now();
+      Child<QPushButton>(browser, "B_Ok")->click();
+    });
+    watch.Seen = false;
+    watch.Armed = false;
+    const long before = StatusKb("VmRSS");
+    program.Session().OpenFile("", false);
+    watch.Armed = true;
+    const orvik::Game& game = program.GameInPlay();
+    if (!game.Flags.JigLoaded || !RunUntil([&] { return watch.Seen; }, 10000)) {
+      std::fprintf(stderr, "game_open: the jigsaw did not open\n");
+      return 1;
+    }
+    const orvik::JigsawState& s = game.Model.State;
+    const orvik::Size visible = main.VisiblePixels();
+    std::printf("open %d %.1f %ld %ld %d %d %d %d %dx%d %dx%d\n", i,
+                std::chrono::duration<double, std::milli>(watch.Painted - clicked).count(),
+                StatusKb("VmHWM") / 1024, before / 1024, s.TotalTileNum, s.Rotate, s.FitToScreen,
+                static_cast<int>(game.Options.Emboss), s.ImageW, s.ImageH, visible.W, visible.H);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+}
+
+int RunParent(const char* self, const Choice& c) {
+  const std::string folder = MakeProgramFolder(c);
+  std::vector<double> first, later;
+  long peakFirst = 0, peakAll = 0;
+  std::string described;
+  for (int run = 0; run < c.Runs; ++run) {
+    const std::string command = std::string(self) + " --child '" + folder + "' " +
+                                std::to_string(c.Level) + " " + std::to_string(c.Opens);
+    FILE* pipe = popen(command.c_str(), "r");
+    char line[512];
+    int lines = 0;
+    while (pipe != nullptr && fgets(line, sizeof line, pipe) != nullptr) {
+      int index = 0, pieces = 0, rotate = 0, fit = 0, emboss = 0;
+      double ms = 0;
+      long peak = 0, before = 0;
+      char image[32] = {}, visible[32] = {};
+      if (std::sscanf(line, "open %d %lf %ld %ld %d %d %d %d %31s %31s", &index, &ms, &peak,
+                      &before, &pieces, &rotate, &fit, &emboss, image, visible) != 10) {
+        continue;
+      }
+      ++lines;
+      (index == 0 ? first : later).push_back(ms);
+      if (index == 0) peakFirst = std::max(peakFirst, peak);
+      peakAll = std::max(peakAll, peak);
+      described = std::to_string(pieces) + " pieces, picture " + image + ", rotation " +
+                  (rotate ? "on" : "off") + ", " + (fit ? "fitted" : "not fitted") + ", emboss " +
+                  std::to_string(emboss) + ", board shows " + visible;
+    }
+    const int status = pipe != nullptr ? pclose(pipe) : -1;
+    if (lines != c.Opens || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::fprintf(stderr, "game_open: run %d failed\n", run);
+      fs::remove_all(folder);
+      return 1;
+    }
+  }
+  fs::remove_all(folder);
+  std::printf("%s\n", described.c_str());
+  std::printf("  first open (fresh process, %d runs): min %.0f ms, median %.0f ms; peak %ld MB\n",
+              c.Runs, *std::min_element(first.begin(), first.end()), Median(first), peakFirst);
+  if (!later.empty()) {
+    std::printf("  later opens (%zu): min %.0f ms, median %.0f ms; peak %ld MB\n", later.size(),
+                *std::min_element(later.begin(), later.end()), Median(later), peakAll);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--child") {
+    return RunChild(argc, argv, argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+  }
+  Choice c;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (a == "--level" && hasValue) {
+      c.Level = std::atoi(argv[++i]);
+    } else if (a == "--size" && hasValue &&
+               std::sscanf(argv[++i], "%dx%d", &c.PictureW, &c.PictureH) == 2) {
+      continue;
+    } else if (a == "--rotate") {
+      c.Rotate = true;
+    } else if (a == "--emboss" && hasValue) {
+      c.Emboss = std::clamp(std::atoi(argv[++i]), 0, orvik::kEmbossStyleCount - 1);
+    } else if (a == "--fit") {
+      c.Fit = true;
+    } else if (a == "--runs" && hasValue) {
+      c.Runs = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--opens" && hasValue) {
+      c.Opens = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr,
+                   "usage: game_open [--size WxH] [--level N] [--rotate] [--emboss 0-4] [--fit] "
+                   "[--runs R] [--opens K]\n");
+      return 2;
+    }
+  }
+  return RunParent(argv[0], c);
+}
