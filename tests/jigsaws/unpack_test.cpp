@@ -1,6 +1,8 @@
 #include "jigsaws/unpack.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,6 +150,58 @@ Bytes EmptyRar4Block(uint8_t type) {
   return block;
 }
 
+// A RAR 5 header of the given type, flags and body (its size below 128), its CRC right.
+Bytes Rar5Header(uint8_t type, uint8_t flags, const Bytes& body) {
+  Bytes sized = {static_cast<uint8_t>(2 + body.size()), type, flags};
+  sized.insert(sized.end(), body.begin(), body.end());
+  Bytes h(4);
+  PutU32(h.data(), 0, Crc32(sized));
+  h.insert(h.end(), sized.begin(), sized.end());
+  return h;
+}
+
+// Headers the unpacker would read otherwise than their sizes say refuse the archive: its count
+// of headers, made first, would not hold for what it then reads.
+TEST_F(Unpack, HeadersTheUnpackerWouldMisreadRefuseTheArchive) {
+  const std::vector<RarEntry> entries = {Entry("a.txt", {'a'})};
+  const auto rar4With = [&](const Bytes& block) {
+    Bytes archive = WriteStoredRar(entries);
+    archive.insert(archive.begin() + 7 + 13, block.begin(), block.end());
+    return archive;
+  };
+  Bytes comment = EmptyRar4Block(0x75);
+  comment[3] = 0x00;
+  comment[4] = 0x80;  // data follows, which the unpacker reads as part of the block
+  PutU16(comment.data(), 0,
+         static_cast<uint16_t>(Crc32(std::span<const uint8_t>(comment).subspan(2))));
+  const Bytes rar5 = test::WriteStoredRar5(entries);
+  const size_t main5 = 8 + 4 + 1 + rar5[8 + 4];  // the marker, then the main header
+  const auto rar5With = [&](const Bytes& header, bool replaceMain) {
+    Bytes archive(rar5.begin(), rar5.begin() + 8);
+    archive.insert(archive.end(), header.begin(), header.end());
+    archive.insert(archive.end(), rar5.begin() + (replaceMain ? main5 : 8), rar5.end());
+    return archive;
+  };
+  const struct {
+    const char* what;
+    Bytes archive;
+  } cases[] = {
+      {"a second RAR 4 marker", rar4With({'R', 'a', 'r', '!', 0x1A, 0x07, 0x00})},
+      {"a RAR 4 comment block with data", rar4With(comment)},
+      {"a RAR 4 block of an unknown kind", rar4With(EmptyRar4Block(0x6F))},
+      {"a RAR 5 header of an unknown kind, to be skipped", rar5With(Rar5Header(9, 0x4, {}), false)},
+      {"a RAR 5 main header longer than its fields", rar5With(Rar5Header(1, 0, {0, 0, 0}), true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const UnpackResult r = UnpackBytes(c.archive);
+    EXPECT_EQ(r.Message, "RARReadHeader error - File header broken");
+    EXPECT_EQ(FilesUnder(dir_), (std::vector<std::string>{"x.exe"}));
+  }
+  // The main header as it should be reads.
+  EXPECT_EQ(UnpackBytes(rar5With(Rar5Header(1, 0, {0}), true)).Message, "");
+}
+
 // Headers that are no file's still cost the unpacker time and memory: a long run of them is
 // refused before it reads one.
 TEST_F(Unpack, AnArchiveOfManyHeadersOfOtherKindsIsRefused) {
@@ -258,11 +312,18 @@ TEST_F(Unpack, AMoveThatFailsPartWayPutsBackWhatWasThere) {
   EXPECT_EQ(*ReadFileBytes(folder_ + "aside/a.txt"), (Bytes{'x'}));
 }
 
-// What a process killed while it moved files in left: the journal of its moves, a replaced
-// file aside, one file moved in and one not yet.
+// A file's identity as the list of moves records it.
+std::string IdOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+
+// What a process killed while it moved files in left: the list of its moves, a replaced file
+// aside, files moved in and one not yet.
 TEST_F(Unpack, AKilledUnpackingIsRolledBackAtTheNextStart) {
-  const std::string dead = folder_ + ".unpack-999999999-Ab12Cd/";
-  for (const char* sub : {"files/later", "aside", "own"}) fs::create_directories(dead + sub);
+  const std::string dead = folder_ + ".unpack-4242-Ab12Cd/";
+  for (const char* sub : {"files/later", "aside"}) fs::create_directories(dead + sub);
   ASSERT_TRUE(WriteFileBytes(dead + "aside/a.txt", Bytes{'o', 'l', 'd'}));
   ASSERT_TRUE(WriteFileBytes(folder_ + "a.txt", Bytes{'n', 'e', 'w'}));
   fs::create_directories(folder_ + "new");
@@ -270,27 +331,47 @@ TEST_F(Unpack, AKilledUnpackingIsRolledBackAtTheNextStart) {
   ASSERT_TRUE(WriteFileBytes(dead + "files/later/c.txt", Bytes{'c'}));
   fs::create_directories(folder_ + "later");
   ASSERT_TRUE(WriteFileBytes(folder_ + "later/c.txt", Bytes{'m', 'i', 'n', 'e'}));
+  // A later download replaced what the killed one moved in: the later file stays.
+  ASSERT_TRUE(WriteFileBytes(dead + "aside/d.txt", Bytes{'o', 'l', 'd'}));
+  ASSERT_TRUE(WriteFileBytes(folder_ + "d.txt", Bytes{'l', 'a', 't', 'e', 'r'}));
   // A list that names a file outside the folder is not followed there.
   ASSERT_TRUE(WriteFileBytes(dir_ + "/x.exe", Bytes{'x'}));
+  const std::pair<std::string, std::string> moves[] = {
+      {"a.txt", IdOf(folder_ + "a.txt")},
+      {"new/b.txt", IdOf(folder_ + "new/b.txt")},
+      {"later/c.txt", IdOf(dead + "files/later/c.txt")},
+      {"d.txt", IdOf(dead + "aside/d.txt")},
+      {"../x.exe", IdOf(dir_ + "/x.exe")}};
   Bytes journal;
-  for (const std::string name : {"a.txt", "new/b.txt", "later/c.txt", "../x.exe"}) {
-    journal.insert(journal.end(), name.begin(), name.end());
-    journal.push_back(0);
+  for (const auto& [name, id] : moves) {
+    for (const std::string& part : {name, id}) {
+      journal.insert(journal.end(), part.begin(), part.end());
+      journal.push_back(0);
+    }
   }
   ASSERT_TRUE(WriteFileBytes(dead + "moving", journal));
-  // An older unpacking's folder, without a process in its name, and one of a running process.
+  // An earlier version's folder goes; one an unpacking holds (whatever its number), and the
+  // user's own files and folders that only begin like one, stay.
   fs::create_directories(folder_ + ".unpack-Xy34Zw/files");
-  const std::string running = folder_ + ".unpack-" + std::to_string(getpid()) + "-Ef56Gh/";
-  fs::create_directories(running + "files");
+  const std::string held = folder_ + ".unpack-4243-Ef56Gh";
+  fs::create_directories(held + "/files");
+  const int lock = open(held.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  fs::create_directories(folder_ + ".unpack-notes");
+  ASSERT_TRUE(WriteFileBytes(folder_ + ".unpack-1-Ab12Cd.txt", Bytes{'n'}));
 
   RecoverUnpacks(folder_);
+  close(lock);
   EXPECT_EQ(*ReadFileBytes(folder_ + "a.txt"), (Bytes{'o', 'l', 'd'}));
   EXPECT_FALSE(fs::exists(folder_ + "new/b.txt"));
   EXPECT_EQ(*ReadFileBytes(folder_ + "later/c.txt"), (Bytes{'m', 'i', 'n', 'e'}));
+  EXPECT_EQ(*ReadFileBytes(folder_ + "d.txt"), (Bytes{'l', 'a', 't', 'e', 'r'}));
   EXPECT_TRUE(fs::exists(dir_ + "/x.exe"));
   EXPECT_FALSE(fs::exists(dead));
   EXPECT_FALSE(fs::exists(folder_ + ".unpack-Xy34Zw"));
-  EXPECT_TRUE(fs::exists(running));
+  EXPECT_TRUE(fs::exists(held));
+  EXPECT_TRUE(fs::exists(folder_ + ".unpack-notes"));
+  EXPECT_TRUE(fs::exists(folder_ + ".unpack-1-Ab12Cd.txt"));
 }
 
 TEST_F(Unpack, ARar5ArchiveIsCheckedByItsOwnRulesOnly) {

@@ -32,60 +32,95 @@ std::optional<uint64_t> ReadVint(std::span<const uint8_t> bytes, size_t& at) {
   return std::nullopt;
 }
 
-enum class Step { kFile, kOther, kEnd, kBroken };
+// kCut: the file ends inside or right before a header (the unpacker reports the cut itself);
+// kBroken: a header the unpacker would read otherwise than this scan, or not at all.
+enum class Step { kFile, kOther, kEnd, kCut, kBroken };
+
+// RAR 4 block types and flags.
+constexpr uint8_t kMain4 = 0x73, kFile4 = 0x74, kNewSub4 = 0x7A, kEnd4 = 0x7B;
+constexpr uint16_t kLongBlock = 0x8000, kLargeFile = 0x100, kSplit = 0x3, kVolume4 = 0x1;
 
 class HeaderReader {
  public:
   HeaderReader(FILE* file, bool rar5, uint64_t at) : file_(file), rar5_(rar5), at_(at) {}
 
   // One header: a file's (crc then holds its data CRC when it states one), another kind, the
-  // end block, or one that does not read cleanly or match its CRC.
+  // end block, the file's end, or one this scan refuses.
   Step Next(std::optional<uint32_t>& crc) { return rar5_ ? Next5(crc) : Next4(crc); }
 
  private:
+  // The blocks are read as the unpacker reads them, so that both count the same headers: the
+  // kinds it reads past with data (comments of the old kind, signatures) and volumes, which
+  // make it read beyond the end block, are refused.
   Step Next4(std::optional<uint32_t>& crc) {
     uint8_t base[7];
-    if (!ReadAt(at_, base, sizeof base)) return Step::kBroken;
+    if (!ReadAt(at_, base, sizeof base)) return Step::kCut;
     const uint8_t type = base[2];
     const uint16_t flags = GetU16(base, 3);
     const uint16_t size = GetU16(base, 5);
-    if (size < 7 || (type == 0x74 && size < 32)) return Step::kBroken;
+    const bool fileLike = type == kFile4 || type == kNewSub4;
+    if (size < 7 || (fileLike && size < 32) || (type == kMain4 && size < 13)) {
+      return Step::kBroken;
+    }
     std::vector<uint8_t> h(size);
-    if (!ReadAt(at_, h.data(), size)) return Step::kBroken;
+    if (!ReadAt(at_, h.data(), size)) return Step::kCut;
     if ((Crc32(std::span<const uint8_t>(h).subspan(2)) & 0xFFFF) != GetU16(h.data(), 0)) {
       return Step::kBroken;
     }
     uint64_t data = 0;
-    if (type == 0x74 || ((flags & 0x8000) != 0 && size >= 11)) data = GetU32(h.data(), 7);
-    if (type == 0x74 && (flags & 0x100) != 0 && size >= 40) {
-      data |= uint64_t{GetU32(h.data(), 32)} << 32;
+    if (fileLike) {
+      if (type == kFile4 && (flags & kSplit) != 0) return Step::kBroken;
+      data = GetU32(h.data(), 7);
+      if ((flags & kLargeFile) != 0) {
+        if (size < 40) return Step::kBroken;
+        data |= uint64_t{GetU32(h.data(), 32)} << 32;
+      }
+    } else if (type == kMain4) {
+      if ((flags & kVolume4) != 0) return Step::kBroken;
+    } else if (type < 0x75 || type > kEnd4 || (flags & kLongBlock) != 0) {
+      return Step::kBroken;  // a second marker, a kind it does not know, or data it would read
     }
     at_ += size + data;
-    if (type == 0x7B) return Step::kEnd;
-    if (type != 0x74) return Step::kOther;
+    if (type == kEnd4) return Step::kEnd;
+    if (type != kFile4) return Step::kOther;
     crc = GetU32(h.data(), 16);
     return Step::kFile;
   }
 
   Step Next5(std::optional<uint32_t>& crc) {
-    constexpr uint64_t kFileHead = 2, kEndHead = 5;
+    constexpr uint64_t kMainHead = 1, kFileHead = 2, kServiceHead = 3, kEndHead = 5;
     uint8_t start[4 + 10] = {};  // the CRC and the longest size a number can take
     const size_t got = ReadSome(at_, start, sizeof start);
+    if (got == 0) return Step::kCut;
     size_t pos = 4;
     const std::optional<uint64_t> size = ReadVint(std::span<const uint8_t>(start, got), pos);
-    if (!size || *size == 0 || *size > kMaxHeader5) return Step::kBroken;
+    if (!size) return got < sizeof start ? Step::kCut : Step::kBroken;
+    if (*size == 0 || *size > kMaxHeader5) return Step::kBroken;
     std::vector<uint8_t> h(pos + *size);
-    if (!ReadAt(at_, h.data(), h.size())) return Step::kBroken;
+    if (!ReadAt(at_, h.data(), h.size())) return Step::kCut;
     if (Crc32(std::span<const uint8_t>(h).subspan(4)) != GetU32(h.data(), 0)) return Step::kBroken;
     const std::optional<uint64_t> type = ReadVint(h, pos);
     const std::optional<uint64_t> flags = ReadVint(h, pos);
     if (!type || !flags) return Step::kBroken;
-    if ((*flags & 0x1) != 0 && !ReadVint(h, pos)) return Step::kBroken;  // the extra area's size
+    std::optional<uint64_t> extra = 0;
+    if ((*flags & 0x1) != 0) extra = ReadVint(h, pos);
     const std::optional<uint64_t> data = (*flags & 0x2) != 0 ? ReadVint(h, pos) : 0;
-    if (!data) return Step::kBroken;
+    if (!extra || !data) return Step::kBroken;
     at_ += h.size() + *data;
-    if (*type == kEndHead) return Step::kEnd;
-    if (*type != kFileHead) return Step::kOther;
+    if (*type == kMainHead) {
+      return *data == 0 && MainFillsHeader(h, pos, *extra) ? Step::kOther : Step::kBroken;
+    }
+    if (*type == kEndHead) {
+      const std::optional<uint64_t> endFlags = ReadVint(h, pos);
+      return endFlags && (*endFlags & 0x1) == 0 ? Step::kEnd : Step::kBroken;  // 1: a volume
+    }
+    // Nor does it read other kinds (encrypted headers, kinds to skip) as their size says.
+    if (*type == kServiceHead) return Step::kOther;
+    return *type == kFileHead ? FileHeader5(h, pos, crc) : Step::kBroken;
+  }
+
+  // The rest of a file header: its data CRC when it states one.
+  static Step FileHeader5(std::span<const uint8_t> h, size_t pos, std::optional<uint32_t>& crc) {
     const std::optional<uint64_t> fileFlags = ReadVint(h, pos);
     if (!fileFlags || !ReadVint(h, pos) || !ReadVint(h, pos)) return Step::kBroken;  // sizes, mode
     if ((*fileFlags & 0x2) != 0) pos += 4;  // a modification time
@@ -93,6 +128,22 @@ class HeaderReader {
     if (pos + 4 > h.size()) return Step::kBroken;
     crc = GetU32(h.data(), pos);
     return Step::kFile;
+  }
+
+  // The main header holds its flags and at most a locator record, and the unpacker reads
+  // only those: whatever else the header's size covers it would read as the next headers.
+  static bool MainFillsHeader(std::span<const uint8_t> h, size_t pos, uint64_t extra) {
+    const std::optional<uint64_t> archiveFlags = ReadVint(h, pos);
+    if (!archiveFlags || (*archiveFlags & 0x3) != 0) return false;  // a volume, or its number
+    if (extra == 0) return pos == h.size();
+    const size_t recordStart = pos;
+    const std::optional<uint64_t> recordSize = ReadVint(h, pos);
+    const std::optional<uint64_t> recordType = ReadVint(h, pos);
+    const std::optional<uint64_t> locatorFlags = ReadVint(h, pos);
+    if (!recordSize || !recordType || *recordType != 1 || !locatorFlags) return false;
+    if ((*locatorFlags & 0x1) != 0 && !ReadVint(h, pos)) return false;
+    if ((*locatorFlags & 0x2) != 0 && !ReadVint(h, pos)) return false;
+    return pos == h.size() && pos - recordStart == extra;
   }
 
   size_t ReadSome(uint64_t at, uint8_t* out, size_t n) {
@@ -157,7 +208,8 @@ RarHeaders ScanRarHeaders(const std::string& path, size_t maxHeaders,
     std::optional<uint32_t> crc;
     const Step step = reader.Next(crc);
     if (step == Step::kFile) result.FileCrcs.push_back(crc);
-    if (step == Step::kEnd || step == Step::kBroken) return result;
+    result.Broken = step == Step::kBroken;
+    if (step == Step::kEnd || step == Step::kCut || step == Step::kBroken) return result;
   }
 }
 

@@ -19,11 +19,14 @@ struct RarHeaders {
   // One per file header (folders included), in order: the CRC of its data when it states one.
   std::vector<std::optional<uint32_t>> FileCrcs;
   bool TooMany = false;  // more than maxHeaders headers: the scan stopped there
+  // A header the unpacker would read otherwise than the scan (or not at all) ended it: what
+  // the unpacker would make of the rest is not known, so the archive is not to be read.
+  bool Broken = false;
   bool Stopped = false;  // stop was set
 };
 
 // Reads the archive's headers one at a time (a header is all it holds besides the CRCs), each
-// checked against its own CRC; a broken or cut header ends the scan with what was read before.
+// checked against its own CRC; the end block or the file's end (a cut archive) ends the scan.
 // A self-extracting archive's program before the marker is skipped.
 RarHeaders ScanRarHeaders(const std::string& path, size_t maxHeaders,
                           const std::atomic<bool>* stop = nullptr);

@@ -3,10 +3,12 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -21,7 +23,6 @@
 #include "core/crc32.h"
 #include "core/text.h"
 #include "formats/jigsaw_file.h"
-#include "jigsaws/download_rules.h"
 #include "jigsaws/rar_headers.h"
 
 namespace orvik {
@@ -154,7 +155,11 @@ class Staging {
         (folder / (kStagingPrefix + std::to_string(getpid()) + "-XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) return;
     path_ = pattern;
-    if (mkdir((path_ / kFilesName).c_str(), 0700) != 0 ||
+    // Held while it lives: a recovery (of this process or another sharing the folder) leaves
+    // a locked folder alone, whatever became of the process number in its name.
+    lock_ = Fd(open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!lock_.Valid() || flock(lock_.Get(), LOCK_EX | LOCK_NB) != 0 ||
+        mkdir((path_ / kFilesName).c_str(), 0700) != 0 ||
         mkdir((path_ / kAsideName).c_str(), 0700) != 0) {
       Remove();
     }
@@ -177,30 +182,57 @@ class Staging {
     path_.clear();
   }
   fs::path path_;
+  Fd lock_;
   bool keep_ = false;
 };
 
-// The list of files being moved in, '\0' after each: no path holds that byte.
-bool WriteJournal(const fs::path& path, const std::vector<std::string>& files) {
+// The list of files being moved in, each with the identity of its staged file (a move keeps
+// it), so that a roll-back touches only what this unpacking put there; '\0' after each part,
+// a byte no path holds.
+struct JournalEntry {
+  std::string Relative;
+  std::string Id;  // "device:inode"
+};
+
+std::string FileId(const struct stat& st) {
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+
+bool WriteJournal(const fs::path& path, int files, const std::vector<std::string>& relatives) {
   std::string text;
-  for (const std::string& f : files) text.append(f).push_back('\0');
+  for (const std::string& relative : relatives) {
+    const auto [parent, leaf] = SplitLeaf(relative);
+    const Fd at = OpenFolderBelow(files, parent, nullptr);
+    struct stat st {};
+    if (!at.Valid() || fstatat(at.Get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      return false;
+    }
+    text.append(relative).push_back('\0');
+    text.append(FileId(st)).push_back('\0');
+  }
   const Fd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   return fd.Valid() && WriteAll(fd.Get(), text.data(), text.size()) && fsync(fd.Get()) == 0;
 }
 
-std::vector<std::string> ReadJournal(int staging) {
+std::vector<JournalEntry> ReadJournal(int staging) {
   const Fd fd(openat(staging, kJournalName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  std::vector<std::string> files;
-  if (!fd.Valid()) return files;
-  std::string text(size_t{1} << 20, '\0');  // far more than the entries allowed
+  std::vector<JournalEntry> entries;
+  if (!fd.Valid()) return entries;
+  std::string text(size_t{2} << 20, '\0');  // far more than the entries allowed
   const ssize_t n = read(fd.Get(), text.data(), text.size());
   text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  std::vector<std::string> parts;
   for (size_t start = 0, end; (end = text.find('\0', start)) != std::string::npos;
        start = end + 1) {
-    const std::string relative = text.substr(start, end - start);
-    if (SafeRelativePath(relative) == relative && !relative.empty()) files.push_back(relative);
+    parts.push_back(text.substr(start, end - start));
   }
-  return files;
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+    const std::string& relative = parts[i];
+    if (!relative.empty() && SafeRelativePath(relative) == relative) {
+      entries.push_back({relative, parts[i + 1]});
+    }
+  }
+  return entries;
 }
 
 bool Exists(int dir, const std::string& relative) {
@@ -210,38 +242,44 @@ bool Exists(int dir, const std::string& relative) {
   return at.Valid() && fstatat(at.Get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-// The folder as it was before a killed unpacking began to move its files in: each file that
-// replaced one goes back to the old one, each that was new goes.
-void RollBack(int folder, const fs::path& stagingPath) {
-  const Fd staging(open(stagingPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!staging.Valid()) return;
-  const Fd files = OpenFolderAt(staging.Get(), kFilesName);
-  const Fd aside = OpenFolderAt(staging.Get(), kAsideName);
-  for (const std::string& relative : ReadJournal(staging.Get())) {
-    const auto [parent, leaf] = SplitLeaf(relative);
+// The folder as it was before a killed unpacking began to move its files in: where the file
+// it moved in still stands, it goes and the file it replaced comes back; a file it replaced
+// but had not yet moved over comes back too. Anything else at those places (the user's, a
+// later download's) stays.
+void RollBack(int folder, int staging) {
+  const Fd aside = OpenFolderAt(staging, kAsideName);
+  for (const JournalEntry& entry : ReadJournal(staging)) {
+    const auto [parent, leaf] = SplitLeaf(entry.Relative);
     const Fd to = OpenFolderBelow(folder, parent, nullptr);
     if (!to.Valid()) continue;
-    if (aside.Valid() && Exists(aside.Get(), relative)) {
+    struct stat st {};
+    const bool present = fstatat(to.Get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (present && !(S_ISREG(st.st_mode) && FileId(st) == entry.Id)) continue;
+    if (present) unlinkat(to.Get(), leaf.c_str(), 0);
+    if (aside.Valid() && Exists(aside.Get(), entry.Relative)) {
       const Fd from = OpenFolderBelow(aside.Get(), parent, nullptr);
       renameat(from.Get(), leaf.c_str(), to.Get(), leaf.c_str());
-    } else if (files.Valid() && !Exists(files.Get(), relative)) {
-      struct stat st {};
-      if (fstatat(to.Get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
-        unlinkat(to.Get(), leaf.c_str(), 0);
-      }
     }
   }
 }
 
-// The pid in a staging folder's name; none for a name of an older form, whose process is gone.
-int StagingPid(const std::string& name) {
+// Whether a name is one an unpacking gives its folder: ".unpack-PID-XXXXXX", or
+// ".unpack-XXXXXX" as earlier versions named it. A file or folder of the user's that only
+// begins so is not.
+bool IsStagingName(const std::string& name) {
+  if (name.rfind(kStagingPrefix, 0) != 0) return false;
   const std::string rest = name.substr(sizeof kStagingPrefix - 1);
+  const auto isSuffix = [](std::string_view text) {
+    return text.size() == 6 && std::all_of(text.begin(), text.end(), [](char c) {
+             return std::isalnum(static_cast<unsigned char>(c)) != 0;
+           });
+  };
   const size_t dash = rest.find('-');
-  if (dash == 0 || dash == std::string::npos || dash > 9 ||
-      rest.find_first_not_of("0123456789") != dash) {
-    return 0;
-  }
-  return std::stoi(rest.substr(0, dash));
+  if (dash == std::string::npos) return isSuffix(rest);
+  const std::string_view pid = std::string_view(rest).substr(0, dash);
+  return !pid.empty() && pid.size() <= 10 &&
+         std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+         isSuffix(std::string_view(rest).substr(dash + 1));
 }
 
 bool IsJigsawName(const std::string& relative) {
@@ -371,6 +409,7 @@ class Unpacker {
     if (headers_.TooMany || headers_.FileCrcs.size() > options_.MaxEntries) {
       return TooManyEntries();
     }
+    if (headers_.Broken) return Failed(kHeaderBroken);
     if (!ReadEntries(a.get())) return std::move(result_);
     for (const std::string& relative : files_) {
       if (IsJigsawName(relative) && !OpensAsJigsaw((staging_.Files() / relative).string())) {
@@ -486,7 +525,7 @@ class Unpacker {
       }
     }
     // Should the process die while the files move, the next start puts the folder back.
-    if (!WriteJournal(staging_.Journal(), files_)) {
+    if (!WriteJournal(staging_.Journal(), files.Get(), files_)) {
       Fail(ProcessError(kWriteFailed));
       return;
     }
@@ -560,8 +599,12 @@ void RecoverUnpacks(const std::string& folderPath) {
   std::error_code ec;
   for (fs::directory_iterator it(folderPath, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.rfind(kStagingPrefix, 0) != 0 || ProcessRunning(StagingPid(name))) continue;
-    RollBack(folder.Get(), it->path());
+    if (!IsStagingName(name)) continue;
+    // Unlocked, no unpacking holds it: its process was killed or gave it up.
+    const Fd staging(
+        openat(folder.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!staging.Valid() || flock(staging.Get(), LOCK_EX | LOCK_NB) != 0) continue;
+    RollBack(folder.Get(), staging.Get());
     std::error_code ignored;
     fs::remove_all(it->path(), ignored);
   }

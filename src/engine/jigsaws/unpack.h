@@ -45,9 +45,10 @@ struct UnpackResult {
 UnpackResult UnpackArchive(const std::string& archive, const std::string& folder,
                            const UnpackOptions& options = {});
 
-// What an unpacking into the folder that was killed (its process no longer runs) left there
-// goes, and when it had begun to move its files in, the folder is put back as it was before.
-// UnpackArchive does it first; the game does it at its start.
+// What an unpacking into the folder left there when it was killed (its folder is no longer
+// held by a running unpacking) goes, and when it had begun to move its files in, the folder is
+// put back as it was before, where nothing newer stands. UnpackArchive does it first; the game
+// does it at its start.
 void RecoverUnpacks(const std::string& folder);
 
 // A stored path as a path inside the folder ('\' read as '/', "." parts dropped); empty when
