@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -119,6 +120,28 @@ TEST(ScaleBilinear, TwoByTwoToFourByFourUsesQuarterSteps) {
       EXPECT_EQ((c >> 16) & 0xFF, 20);
     }
   }
+}
+
+TEST(HalveBox, EachPixelIsTheMeanOfTheFourItCovers) {
+  ImageBuffer src;
+  ASSERT_TRUE(CreateBuffer(src, 5, 3));  // the odd last column and row are left out
+  for (int32_t y = 0; y < 3; ++y) {
+    for (int32_t x = 0; x < 5; ++x) SetPixel(src, x, y, RGB(10 * x + 100 * y, 7, 255));
+  }
+  ImageBuffer half;
+  ASSERT_TRUE(HalveBox(half, src));
+  ASSERT_EQ(half.Width, 2);
+  ASSERT_EQ(half.Height, 1);
+  EXPECT_EQ(GetPixel(half, 0, 0), RGB(55, 7, 255));  // (0 + 10 + 100 + 110) / 4, rounded
+  EXPECT_EQ(GetPixel(half, 1, 0), RGB(75, 7, 255));
+  // One pixel wide or high: its only column or row, never a read past it (under ASan).
+  for (const auto& [w, h] : {std::pair{1, 1}, {1, 6}, {6, 1}}) {
+    const ImageBuffer thin = test::MakeNoise(w, h, 5);
+    ASSERT_TRUE(HalveBox(half, thin));
+    EXPECT_EQ(half.Width, std::max(w / 2, 1));
+    EXPECT_EQ(half.Height, std::max(h / 2, 1));
+  }
+  EXPECT_FALSE(HalveBox(half, ImageBuffer{}));
 }
 
 TEST(ScaleBilinear, ThinAndShrinkingSourcesStayInside) {

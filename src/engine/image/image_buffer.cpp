@@ -94,6 +94,27 @@ bool CopyFromBitmap(ImageBuffer& buf, const BitmapView& picture) {
   return true;
 }
 
+bool HalveBox(ImageBuffer& dst, const ImageBuffer& src) {
+  if (src.Width <= 0 || src.Height <= 0) return false;
+  const int32_t w = std::max(src.Width / 2, 1), h = std::max(src.Height / 2, 1);
+  if (!CreateBuffer(dst, w, h)) return false;
+  // A source one pixel wide or high counts its only column or row twice.
+  const int32_t right = src.Width > 1 ? 3 : 0;
+  for (int32_t i = 0; i < h; ++i) {
+    const uint8_t* top = RowPtr(src, 2 * i);
+    const uint8_t* bottom = RowPtr(src, std::min(2 * i + 1, src.Height - 1));
+    uint8_t* out = RowPtr(dst, i);
+    for (int32_t j = 0; j < 3 * w; j += 3) {
+      const int32_t at = 2 * j;
+      for (int c = 0; c < 3; ++c) {
+        out[j + c] = static_cast<uint8_t>(
+            (top[at + c] + top[at + right + c] + bottom[at + c] + bottom[at + right + c] + 2) >> 2);
+      }
+    }
+  }
+  return true;
+}
+
 void ScaleBilinear(ImageBuffer& dst, const ImageBuffer& src) {
   if (dst.Width <= 0 || src.Width <= 0 || dst.Height <= 0 || src.Height <= 0) return;
   const int64_t stepX = (static_cast<int64_t>(src.Width - 1) << 15) / dst.Width;

@@ -116,6 +116,10 @@ bool CopyFromBitmap(ImageBuffer& buf, const BitmapView& picture);
 // Resamples src into dst at dst's existing size: bilinear, in 15-bit fixed point.
 void ScaleBilinear(ImageBuffer& dst, const ImageBuffer& src);
 
+// dst becomes src at half its size (at least one pixel), each pixel the mean of the 2 x 2
+// pixels it covers: an odd last row or column of src is left out. False when dst cannot be made.
+bool HalveBox(ImageBuffer& dst, const ImageBuffer& src);
+
 // A quarter turn clockwise: dst becomes src.Height x src.Width.
 bool RotateClockwise(ImageBuffer& dst, const ImageBuffer& src);
 

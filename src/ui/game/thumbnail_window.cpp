@@ -27,13 +27,16 @@ void TF_Small::FlashPlace(const Rect& inPicture) {
 
 bool TF_Small::SetupThumbnail(const ImageBuffer& picture) {
   source_ = {picture.Width, picture.Height};
-  const int32_t hw = std::max(picture.Width / 2, 1), hh = std::max(picture.Height / 2, 1);
-  half_ = ToQImage(picture).scaled(hw, hh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  if (half_.isNull() || !CreateBuffer(prepared_, hw, hh)) {
-    half_ = QImage();
+  // Straight from the game's picture, without a copy of it: a new game waits for this.
+  half_ = QImage();
+  if (!HalveBox(halfPicture_, picture) ||
+      !CreateBuffer(prepared_, halfPicture_.Width, halfPicture_.Height)) {
+    FreeBuffer(halfPicture_);
     FreeBuffer(prepared_);
     return false;
   }
+  half_ = QImage(halfPicture_.Bits, halfPicture_.Width, halfPicture_.Height, halfPicture_.Stride,
+                 QImage::Format_BGR888);
   resize(std::max(ToUnits(picture.Width / 4), 1) + kToolExtraW,
          std::max(ToUnits(picture.Height / 4), 1) + kToolExtraH);
   RenderThumbnailBuffer();

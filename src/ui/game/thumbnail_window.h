@@ -37,7 +37,9 @@ class TF_Small : public ToolWindow {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QImage half_;  // the picture at the largest size the window shows it
+  // The picture at the largest size the window shows it, and a view of it for the painter.
+  ImageBuffer halfPicture_;
+  QImage half_;
   ImageBuffer prepared_;
   Size source_;
   QTimer* flashTimer_;
