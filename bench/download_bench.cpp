@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_process.h"
 #include "browser/download_window.h"
 #include "core/byte_io.h"
 #include "core/crc32.h"
@@ -41,19 +42,10 @@
 namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using orvik::StatusKb;
 
 double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-long StatusKb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string key = std::string(field) + ":";
-  while (std::getline(status, line)) {
-    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size());
-  }
-  return 0;
 }
 
 // A folder of its own for one run, gone with it.

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "bench_pictures.h"
+#include "bench_process.h"
 #include "browser/browser.h"
 #include "core/file_bytes.h"
 #include "formats/jigsaw_file.h"
@@ -44,11 +45,14 @@
 #include "platform/object_names.h"
 #include "program/game_session.h"
 #include "program/program.h"
+#include "support/when_modal.h"
 
 namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using orvik::Child;
+using orvik::StatusKb;
+using orvik::test::WhenModal;
 
 constexpr char kDefaultPhoto[] = "/usr/share/backgrounds/Dragonfly_by_Bolly.jpg";
 constexpr char kJigsawName[] = "bench";
@@ -62,16 +66,6 @@ struct Choice {
   int Runs = 5;
   int Opens = 2;
 };
-
-long StatusKb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string key = std::string(field) + ":";
-  while (std::getline(status, line)) {
-    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size());
-  }
-  return 0;
-}
 
 // The program folder the game plays from: the English texts, the jigsaw, and settings that
 // make the choice the default of the level page.
@@ -114,20 +108,6 @@ bool RunUntil(const std::function<bool()>& done, int ms) {
   return true;
 }
 
-// Acts on the next modal window once it is up, from the event loop.
-void WhenModal(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(1);
-  QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    act(modal);
-  });
-  timer->start();
-}
-
 // The first paint of a watched widget once armed.
 class PaintWatch : public QObject {
  public:
@@ -168,7 +148,7 @@ int RunChild(int argc, char** argv, const std::string& folder, int level, int op
   options.TempDir = folder;
   options.SplashMilliseconds = 0;
   orvik::Program program(options);
-  WhenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });  // the start's browser
+  WhenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); }, 1);  // the start's browser
   program.Start();
   if (!RunUntil([&] { return program.FinishedStarting(); }, 10000)) return 1;
   orvik::TF_Main& main = program.Main();
@@ -180,18 +160,20 @@ int RunChild(int argc, char** argv, const std::string& folder, int level, int op
 
   for (int i = 0; i < opens; ++i) {
     Clock::time_point clicked;
-    WhenModal([&](QWidget* w) {
-      auto* browser = static_cast<orvik::TF_DirViewOrvik*>(w);
-      browser->SelectedPath.clear();
-      Child<QLineEdit>(browser, "E_FileName")
-          ->setText(QString::fromStdString(std::string(kJigsawName) + ".ast"));
-      browser->ShowSelection();
-      Child<QTabWidget>(browser, "PC_Pages")->setCurrentIndex(2);
-      Child<QSlider>(browser, "SB_PieceSize")->setValue(level);
-      QApplication::processEvents();
-      clicked = Clock::now();
-      Child<QPushButton>(browser, "B_Ok")->click();
-    });
+    WhenModal(
+        [&](QWidget* w) {
+          auto* browser = static_cast<orvik::TF_DirViewOrvik*>(w);
+          browser->SelectedPath.clear();
+          Child<QLineEdit>(browser, "E_FileName")
+              ->setText(QString::fromStdString(std::string(kJigsawName) + ".ast"));
+          browser->ShowSelection();
+          Child<QTabWidget>(browser, "PC_Pages")->setCurrentIndex(2);
+          Child<QSlider>(browser, "SB_PieceSize")->setValue(level);
+          QApplication::processEvents();
+          clicked = Clock::now();
+          Child<QPushButton>(browser, "B_Ok")->click();
+        },
+        1);
     watch.Seen = false;
     watch.Armed = false;
     const long before = StatusKb("VmRSS");

@@ -115,19 +115,6 @@ QPoint FacePoint(const Game& g, int32_t i) {
   return {-1, -1};
 }
 
-void WhenModal(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    act(modal);
-  });
-  timer->start();
-}
-
 MessageAnswers::MessageAnswers(std::vector<MsgResult> answers) : answers_(std::move(answers)) {
   SetMessageBoxHandler([this](const std::string& text, MsgIcon, MsgButtons) {
     Texts.push_back(text);

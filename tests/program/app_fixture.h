@@ -17,6 +17,7 @@
 #include "program/program.h"
 #include "program/program_commands.h"
 #include "program/program_settings.h"
+#include "support/when_modal.h"
 
 namespace orvik::test {
 
@@ -44,10 +45,6 @@ QPoint FacePoint(const Game& g, int32_t i);
 
 // Runs until done() holds or five seconds went by.
 bool WaitFor(const std::function<bool()>& done);
-
-// Acts on the next modal window as soon as it is up (the browser, a dialog): from the event
-// loop, so that the code that showed it goes on afterwards.
-void WhenModal(std::function<void(QWidget*)> act);
 
 // The message boxes of a test: every text shown, each answered with the next answer of the
 // list (then with the last one).
