@@ -192,6 +192,8 @@ int RunChild(int argc, char** argv, const std::string& folder, int level, int op
                 static_cast<int>(game.Options.Emboss), s.ImageW, s.ImageH, visible.W, visible.H);
     std::fflush(stdout);
   }
+  // A look at what was timed: the main window after the last open.
+  if (const char* shot = std::getenv("ORVIK_OPEN_SHOT")) main.grab().save(shot);
   return 0;
 }
 

@@ -131,9 +131,10 @@ bool GameSession::StartGame(const std::string& path) {
     return false;
   }
   ReplaceGame(game_, state_.Extras, names_, *opened);
-  // The board for this picture on this screen, in fresh window buffers.
+  // The board for this picture on this screen. The board windows' buffers of the last game are
+  // kept when they have the size this one needs (the redraw below covers them): fresh ones
+  // would cost the system a pass over every page.
   GameView& view = game_.View;
-  for (int w = 0; w < kBoardWindowCount; ++w) FreeBuffer(view.WindowBuffer[w]);
   w_.Main->LayoutBoardArea();
   // The pockets start empty and closed; a saved game brings back its own.
   for (int k = 0; k < kPocketCount; ++k) w_.Pockets->ResetPocket(k);
