@@ -29,6 +29,7 @@ TEST(SavedGame, SavingTheSameGameAgainRewritesOnlyThePlayState) {
   EXPECT_FALSE(fs::exists(dir.files.SaveTempFile));
   EXPECT_EQ(FileBytes(dir.files.AutoSaveFile), FileBytes(path)) << "the auto-save follows";
   const Bytes before = FileBytes(path);
+  EXPECT_EQ(before, EncodeSavedGame(g.View())) << "written a piece at a time, the same bytes";
   const int32_t playAt = GetI32(before.data(), 15);
 
   g.Pieces[3].X += 40;
@@ -69,6 +70,31 @@ TEST(SavedGame, FailedSaveLeavesTheTargetAsItWas) {
   EXPECT_FALSE(
       SaveGame(dir.File("gone/x.sv1"), other.View(), dir.files, SaveKind::kAuto, host).ok());
   EXPECT_FALSE(fs::exists(dir.files.SaveTempFile));
+}
+
+// The file is written through a buffer; a play state larger than the buffer goes past it.
+TEST(SavedGame, AWholeSaveIsTheEncodedGameAndAFullDiskKeepsTheOldFile) {
+  SaveDir dir;
+  SmallGame g(11);
+  const std::vector<Piece> many(12000, g.Pieces[0]);
+  const GameToSave large{g.State, g.JigName, g.Preview, g.Picture, g.Mask, g.Info, g.Play, many};
+  ASSERT_GT(WritePlayState(g.Play, many).size(), size_t{1} << 20);
+  EngineHost host;
+  const std::string path = dir.File("large.sv1");
+  ASSERT_TRUE(SaveGame(path, large, dir.files, SaveKind::kAuto, host).ok());
+  EXPECT_EQ(FileBytes(path), EncodeSavedGame(large));
+
+  // A disk that fills up half-way: the save says so and the old file stays whole.
+  if (!fs::exists("/dev/full")) return;
+  SaveLocations full = dir.files;
+  full.SaveTempFile = dir.File("full.svt");
+  fs::create_symlink("/dev/full", full.SaveTempFile);
+  const Bytes before = FileBytes(path);
+  auto failed = SaveGame(path, g.View(), full, SaveKind::kAuto, host);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_NE(failed.error().Message.find("full.svt"), std::string::npos) << failed.error().Message;
+  EXPECT_EQ(FileBytes(path), before);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(full.SaveTempFile)));
 }
 
 // The journal a rewrite writes before it touches the file, at its documented offsets.

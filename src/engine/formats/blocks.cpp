@@ -20,6 +20,21 @@ void BlockScrambler::Apply(std::span<uint8_t> bytes) {
   }
 }
 
+BlockWriter::BlockWriter(const ByteSink& sink, BlockKey key, int32_t length)
+    : sink_(sink), scrambler_(key) {
+  uint8_t head[4];
+  PutI32(head, 0, length);
+  ok_ = sink_(head);
+}
+
+bool BlockWriter::Put(std::span<const uint8_t> data) {
+  if (!ok_) return false;
+  scratch_.assign(data.begin(), data.end());
+  scrambler_.Apply(scratch_);
+  ok_ = sink_(scratch_);
+  return ok_;
+}
+
 Result<FileReader> FileReader::Open(const std::string& path) {
   FileReader r;
   r.path_ = path;

@@ -12,6 +12,7 @@
 
 #include "core/file_bytes.h"
 #include "core/result.h"
+#include "image/bmp_codec.h"
 #include "image/image_buffer.h"
 
 namespace orvik {
@@ -39,6 +40,21 @@ class BlockScrambler {
  private:
   uint8_t key_;
   bool rotating_;
+};
+
+// A block written to a sink a piece at a time: its length first, then its data, scrambled as
+// it goes (the same bytes as EmbedBlock).
+class BlockWriter {
+ public:
+  BlockWriter(const ByteSink& sink, BlockKey key, int32_t length);
+  bool Put(std::span<const uint8_t> data);
+  bool Ok() const { return ok_; }
+
+ private:
+  const ByteSink& sink_;
+  BlockScrambler scrambler_;
+  std::vector<uint8_t> scratch_;
+  bool ok_;
 };
 
 // A file opened for reading, with its size known, so that no length field can send a read

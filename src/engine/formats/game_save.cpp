@@ -262,10 +262,37 @@ Status MoveInPlace(const std::string& scratch, const std::string& path) {
   return moved;
 }
 
-Status WriteScratch(const std::string& scratch, const Bytes& whole) {
-  auto written = WriteSynced(scratch, whole);
-  if (!written) RemoveQuietly(scratch);
-  return written;
+// The whole saved game written as a new file, through a buffer of its own: the file's bytes
+// are never all in memory, and reach the disk before the caller renames the file.
+Status WriteScratch(const std::string& scratch, const GameToSave& game) {
+  Fd f(::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (!f.ok()) return SystemError(ErrorCode::kOpenFailed, scratch);
+  constexpr size_t kBufferBytes = size_t{1} << 20;
+  std::vector<uint8_t> buffer;
+  buffer.reserve(kBufferBytes);
+  off_t at = 0;
+  const auto flush = [&] {
+    const bool ok = WriteAll(f.get(), buffer.data(), buffer.size(), at);
+    at += static_cast<off_t>(buffer.size());
+    buffer.clear();
+    return ok;
+  };
+  const bool written = WriteSavedGame(game, [&](std::span<const uint8_t> bytes) {
+    if (buffer.size() + bytes.size() > kBufferBytes && !flush()) return false;
+    if (bytes.size() >= kBufferBytes) {
+      const bool ok = WriteAll(f.get(), bytes.data(), bytes.size(), at);
+      at += static_cast<off_t>(bytes.size());
+      return ok;
+    }
+    buffer.insert(buffer.end(), bytes.begin(), bytes.end());
+    return true;
+  });
+  if (!written || !flush() || ::fsync(f.get()) != 0 || !f.Close()) {
+    Status failed = SystemError(ErrorCode::kWriteFailed, scratch);
+    RemoveQuietly(scratch);
+    return failed;
+  }
+  return Ok{};
 }
 
 }  // namespace
@@ -283,9 +310,8 @@ Result<SaveOutcome> SaveGame(const std::string& path, const GameToSave& game,
   if (!inPlace) host.ShowError(inPlace.error().Message);
 
   host.ProgressStart(LangSection::kMainForm, "Prog_SaveSolve", 4);
-  const Bytes whole = EncodeSavedGame(game);
   for (int step = 0; step < 3; ++step) host.ProgressStep();
-  if (auto written = WriteScratch(files.SaveTempFile, whole); !written) {
+  if (auto written = WriteScratch(files.SaveTempFile, game); !written) {
     host.ProgressDone();
     return written.error();
   }
@@ -294,7 +320,7 @@ Result<SaveOutcome> SaveGame(const std::string& path, const GameToSave& game,
     // The auto-save file follows the game in play.
     auto refreshed = RewritePlayState(files.AutoSaveFile, game);
     const std::string part = files.AutoSaveFile + ".part";
-    if ((!refreshed || !refreshed.value()) && WriteScratch(part, whole).ok()) {
+    if ((!refreshed || !refreshed.value()) && WriteScratch(part, game).ok()) {
       (void)MoveInPlace(part, files.AutoSaveFile);
     }
   }

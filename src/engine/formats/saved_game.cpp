@@ -119,23 +119,42 @@ Result<PlayStateRecord> ReadPlayState(std::span<const uint8_t> bytes, int32_t pi
   return r;
 }
 
-Bytes EncodeSavedGame(const GameToSave& g) {
+bool WriteSavedGame(const GameToSave& g, const ByteSink& sink) {
   const std::string name = TruncatedName(g.JigName);
   const int32_t n = static_cast<int32_t>(name.size()) + 1;
-  Bytes out(kSavedHeaderFixedSize + n + kJigsawStateSize, 0);
-  std::memcpy(out.data(), kSavedGameMagic, sizeof kSavedGameMagic);
-  PutI32(out.data(), kSeedOffset, g.State.GameSeed);
-  PutI32(out.data(), kNameLengthOffset, n);
-  std::memcpy(out.data() + kSavedHeaderFixedSize, name.data(), name.size());
+  const Bytes info = JoinTextLines(g.InfoLines);
+  Bytes head(kSavedHeaderFixedSize + n + kJigsawStateSize, 0);
+  // The play state follows the blocks, each a length and its data.
+  const int64_t playAt = static_cast<int64_t>(head.size()) + 4 * 4 + Bmp24Size(g.Preview) +
+                         Bmp24Size(g.Picture) + Bmp24Size(g.Mask) +
+                         static_cast<int64_t>(info.size());
+  std::memcpy(head.data(), kSavedGameMagic, sizeof kSavedGameMagic);
+  PutI32(head.data(), kSeedOffset, g.State.GameSeed);
+  PutI32(head.data(), kNameLengthOffset, n);
+  PutI32(head.data(), kPlayStateOffsetOffset, static_cast<int32_t>(playAt));
+  std::memcpy(head.data() + kSavedHeaderFixedSize, name.data(), name.size());
   const JigsawStateBytes state = WriteJigsawState(g.State);
-  std::copy(state.begin(), state.end(), out.begin() + kSavedHeaderFixedSize + n);
-  EmbedBlock(out, EncodeBmp24(g.Preview), KeyThumb);
-  EmbedBlock(out, EncodeBmp24(g.Picture), KeySavePicture);
-  EmbedBlock(out, EncodeBmp24(g.Mask), KeySaveMask);
-  EmbedBlock(out, JoinTextLines(g.InfoLines), KeySaveInfo);
-  PutI32(out.data(), kPlayStateOffsetOffset, static_cast<int32_t>(out.size()));
-  const Bytes play = WritePlayState(g.Play, g.Pieces);
-  out.insert(out.end(), play.begin(), play.end());
+  std::copy(state.begin(), state.end(), head.begin() + kSavedHeaderFixedSize + n);
+  if (!sink(head)) return false;
+  const auto bitmap = [&sink](const ImageBuffer& image, BlockKey key) {
+    BlockWriter block(sink, key, static_cast<int32_t>(Bmp24Size(image)));
+    return block.Ok() &&
+           WriteBmp24(image, [&block](std::span<const uint8_t> b) { return block.Put(b); });
+  };
+  if (!bitmap(g.Preview, KeyThumb) || !bitmap(g.Picture, KeySavePicture) ||
+      !bitmap(g.Mask, KeySaveMask)) {
+    return false;
+  }
+  BlockWriter infoBlock(sink, KeySaveInfo, static_cast<int32_t>(info.size()));
+  return infoBlock.Put(info) && sink(WritePlayState(g.Play, g.Pieces));
+}
+
+Bytes EncodeSavedGame(const GameToSave& g) {
+  Bytes out;
+  WriteSavedGame(g, [&out](std::span<const uint8_t> bytes) {
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return true;
+  });
   return out;
 }
 

@@ -86,6 +86,9 @@ struct GameToSave {
 };
 
 Bytes EncodeSavedGame(const GameToSave& game);
+// The same bytes to a sink, in order, a piece at a time: the picture and the mask are never
+// copied whole. False when the sink failed.
+bool WriteSavedGame(const GameToSave& game, const ByteSink& sink);
 
 // What the fixed start of a saved game says: whose game it is and where its play state lies.
 struct SavedGameStart {

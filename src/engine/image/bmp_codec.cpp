@@ -162,12 +162,16 @@ Result<ImageBuffer> DecodeBmp(std::span<const uint8_t> data) {
   return image;
 }
 
-std::vector<uint8_t> EncodeBmp24(const ImageBuffer& image) {
+uint32_t Bmp24Size(const ImageBuffer& image) {
+  return kFileHeaderSize + 40 +
+         static_cast<uint32_t>(StrideFor(image.Width)) * static_cast<uint32_t>(image.Height);
+}
+
+bool WriteBmp24(const ImageBuffer& image, const ByteSink& sink) {
   const int32_t rowBytes = StrideFor(image.Width);
-  const uint32_t pixelBytes = static_cast<uint32_t>(rowBytes) * static_cast<uint32_t>(image.Height);
   const uint32_t offset = kFileHeaderSize + 40;
-  std::vector<uint8_t> out(offset + pixelBytes, 0);
-  uint8_t* p = out.data();
+  const uint32_t pixelBytes = Bmp24Size(image) - offset;
+  uint8_t p[kFileHeaderSize + 40] = {};
   p[0] = 'B';
   p[1] = 'M';
   PutU32(p, 2, offset + pixelBytes);
@@ -181,10 +185,23 @@ std::vector<uint8_t> EncodeBmp24(const ImageBuffer& image) {
   PutU32(p, 34, pixelBytes);
   PutI32(p, 38, 2835);  // 72 dots per inch
   PutI32(p, 42, 2835);
-  for (int32_t y = 0; y < image.Height; ++y) {
-    std::copy_n(RowPtr(image, image.Height - 1 - y), static_cast<size_t>(image.Width) * 3,
-                p + offset + static_cast<size_t>(y) * rowBytes);
+  if (!sink(p)) return false;
+  // Bottom up; the padding is zero whatever the buffer holds beyond its pixels.
+  std::vector<uint8_t> row(static_cast<size_t>(rowBytes), 0);
+  for (int32_t y = image.Height - 1; y >= 0; --y) {
+    std::copy_n(RowPtr(image, y), static_cast<size_t>(image.Width) * 3, row.begin());
+    if (!sink(row)) return false;
   }
+  return true;
+}
+
+std::vector<uint8_t> EncodeBmp24(const ImageBuffer& image) {
+  std::vector<uint8_t> out;
+  out.reserve(Bmp24Size(image));
+  WriteBmp24(image, [&out](std::span<const uint8_t> bytes) {
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return true;
+  });
   return out;
 }
 

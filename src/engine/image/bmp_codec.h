@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -17,5 +18,13 @@ Result<ImageBuffer> DecodeBmp(std::span<const uint8_t> data);
 
 // A 24-bit bottom-up BMP file of the buffer.
 std::vector<uint8_t> EncodeBmp24(const ImageBuffer& image);
+
+// Where bytes go a piece at a time, in order; false ends the writing.
+using ByteSink = std::function<bool(std::span<const uint8_t>)>;
+
+// The size of the image's 24-bit BMP.
+uint32_t Bmp24Size(const ImageBuffer& image);
+// The same BMP as EncodeBmp24, a row at a time: a large picture is never held twice.
+bool WriteBmp24(const ImageBuffer& image, const ByteSink& sink);
 
 }  // namespace orvik
