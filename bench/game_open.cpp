@@ -34,6 +34,7 @@
 
 #include "bench_pictures.h"
 #include "bench_process.h"
+#include "board/memory_need.h"
 #include "browser/browser.h"
 #include "core/file_bytes.h"
 #include "formats/jigsaw_file.h"
@@ -186,10 +187,14 @@ int RunChild(int argc, char** argv, const std::string& folder, int level, int op
     }
     const orvik::JigsawState& s = game.Model.State;
     const orvik::Size visible = main.VisiblePixels();
-    std::printf("open %d %.1f %ld %ld %d %d %d %d %dx%d %dx%d\n", i,
+    // What the game estimated it would take, to set beside what it took.
+    const int64_t estimate =
+        orvik::EstimateGameMemory(s, game.View.BoardW, game.View.BoardH).Total();
+    std::printf("open %d %.1f %ld %ld %d %d %d %d %dx%d %dx%d %lld\n", i,
                 std::chrono::duration<double, std::milli>(watch.Painted - clicked).count(),
                 StatusKb("VmHWM") / 1024, before / 1024, s.TotalTileNum, s.Rotate, s.FitToScreen,
-                static_cast<int>(game.Options.Emboss), s.ImageW, s.ImageH, visible.W, visible.H);
+                static_cast<int>(game.Options.Emboss), s.ImageW, s.ImageH, visible.W, visible.H,
+                static_cast<long long>(estimate >> 20));
     std::fflush(stdout);
   }
   // A look at what was timed: the main window after the last open.
@@ -219,8 +224,9 @@ int RunParent(const char* self, const Choice& c) {
       double ms = 0;
       long peak = 0, before = 0;
       char image[32] = {}, visible[32] = {};
-      if (std::sscanf(line, "open %d %lf %ld %ld %d %d %d %d %31s %31s", &index, &ms, &peak,
-                      &before, &pieces, &rotate, &fit, &emboss, image, visible) != 10) {
+      long long estimate = 0;
+      if (std::sscanf(line, "open %d %lf %ld %ld %d %d %d %d %31s %31s %lld", &index, &ms, &peak,
+                      &before, &pieces, &rotate, &fit, &emboss, image, visible, &estimate) != 11) {
         continue;
       }
       ++lines;
@@ -229,7 +235,8 @@ int RunParent(const char* self, const Choice& c) {
       peakAll = std::max(peakAll, peak);
       described = std::to_string(pieces) + " pieces, picture " + image + ", rotation " +
                   (rotate ? "on" : "off") + ", " + (fit ? "fitted" : "not fitted") + ", emboss " +
-                  std::to_string(emboss) + ", board shows " + visible;
+                  std::to_string(emboss) + ", board shows " + visible + "; the game's estimate " +
+                  std::to_string(estimate) + " MB";
     }
     const int status = pipe != nullptr ? pclose(pipe) : -1;
     if (lines != c.Opens || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
