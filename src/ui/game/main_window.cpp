@@ -216,11 +216,12 @@ bool TF_Main::LayoutBoardArea() {
   bool fresh = false;
   ImageBuffer& first = view.WindowBuffer[kFirstBoard];
   if (first.Width != bitmap.W || first.Height != bitmap.H) {
-    for (ImageBuffer* buf :
-         {&view.WindowBuffer[kFirstBoard], &view.WindowBuffer[kSecondBoard], &view.BackBuffer}) {
-      CreateBuffer(*buf, bitmap.W, bitmap.H);
-      FillRect(*buf, view.Board(), view.DefaultBackground);
+    for (const int w : {kFirstBoard, kSecondBoard}) {
+      CreateBuffer(view.WindowBuffer[w], bitmap.W, bitmap.H);
+      FillRect(view.WindowBuffer[w], view.Board(), view.DefaultBackground);
     }
+    // Every use of the back buffer (a drag, a selection) first copies a whole window into it.
+    CreateBuffer(view.BackBuffer, bitmap.W, bitmap.H);
     I_Win1->BufferResized();
     I_Win2->BufferResized();
     fresh = true;

@@ -1,6 +1,7 @@
 #include "program/game_session.h"
 
 #include <QFileDialog>
+#include <future>
 
 #include "board/board_bounds.h"
 #include "board/draw.h"
@@ -135,7 +136,13 @@ bool GameSession::StartGame(const std::string& path) {
   // kept when they have the size this one needs (the redraw below covers them): fresh ones
   // would cost the system a pass over every page.
   GameView& view = game_.View;
-  w_.Main->LayoutBoardArea();
+  // A new back buffer's pages are made on the other core while this one draws the game: the
+  // first drag then does not wait for the system to clear them.
+  std::future<void> backReady;
+  if (w_.Main->LayoutBoardArea()) {
+    backReady = std::async(std::launch::async,
+                           [&back = view.BackBuffer] { FillRect(back, WholeOf(back), 0); });
+  }
   // The pockets start empty and closed; a saved game brings back its own.
   for (int k = 0; k < kPocketCount; ++k) w_.Pockets->ResetPocket(k);
   if (savedGame) w_.Pockets->Restore(opened->Stored.Pockets);
@@ -153,6 +160,7 @@ bool GameSession::StartGame(const std::string& path) {
   AfterGameStarted(path);
   if (thumbShown) thumb.show();
   w_.Host->RefreshGlass();
+  if (backReady.valid()) backReady.get();
   return true;
 }
 
