@@ -211,5 +211,32 @@ void BM_RecordUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordUnchanged)->Unit(benchmark::kMicrosecond);
 
+// The four turned pictures and masks of a rotating game and their emboss, as a new game makes
+// them, for each edge style: a 4000 x 3000 picture in 1271 pieces (level 12).
+void BM_PrepareRotations12MP(benchmark::State& state) {
+  Game g;
+  JigsawState& s = g.Model.State;
+  s.Level = 12;
+  s.Rotate = 1;
+  s.ImageW = 4000;
+  s.ImageH = 3000;
+  ChooseGrid(s, s.ImageW, s.ImageH);
+  g.Options.Emboss = static_cast<EmbossStyle>(state.range(0));
+  g.View.PictureBuffer[0] = BenchPicture(s.ImageW, s.ImageH);
+  RandomGenerator rng(12);
+  EngineHost quiet;
+  CutPicture(s, g.Model.Pieces, g.View.MaskBuffer[0], g.Options.Emboss, rng, quiet);
+  for (auto _ : state) {
+    if (!PrepareRotations(g)) state.SkipWithError("out of memory");
+  }
+  const char* names[] = {"none", "paper", "cardboard", "fat card", "wood"};
+  state.SetLabel(names[state.range(0)]);
+  state.counters["pieces"] = s.TotalTileNum;
+}
+BENCHMARK(BM_PrepareRotations12MP)
+    ->DenseRange(0, kEmbossStyleCount - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 }  // namespace
 }  // namespace orvik
