@@ -211,7 +211,7 @@ double Median(std::vector<double> v) {
 int RunParent(const char* self, const Choice& c) {
   const std::string folder = MakeProgramFolder(c);
   std::vector<double> first, later;
-  long peakFirst = 0, peakAll = 0;
+  long peakFirst = 0, peakAll = 0, residentBefore = 0;
   std::string described;
   for (int run = 0; run < c.Runs; ++run) {
     const std::string command = std::string(self) + " --child '" + folder + "' " +
@@ -231,7 +231,10 @@ int RunParent(const char* self, const Choice& c) {
       }
       ++lines;
       (index == 0 ? first : later).push_back(ms);
-      if (index == 0) peakFirst = std::max(peakFirst, peak);
+      if (index == 0) {
+        peakFirst = std::max(peakFirst, peak);
+        residentBefore = std::max(residentBefore, before);
+      }
       peakAll = std::max(peakAll, peak);
       described = std::to_string(pieces) + " pieces, picture " + image + ", rotation " +
                   (rotate ? "on" : "off") + ", " + (fit ? "fitted" : "not fitted") + ", emboss " +
@@ -247,8 +250,11 @@ int RunParent(const char* self, const Choice& c) {
   }
   fs::remove_all(folder);
   std::printf("%s\n", described.c_str());
-  std::printf("  first open (fresh process, %d runs): min %.0f ms, median %.0f ms; peak %ld MB\n",
-              c.Runs, *std::min_element(first.begin(), first.end()), Median(first), peakFirst);
+  std::printf(
+      "  first open (fresh process, %d runs): min %.0f ms, median %.0f ms; peak %ld MB (%ld MB "
+      "before the open)\n",
+      c.Runs, *std::min_element(first.begin(), first.end()), Median(first), peakFirst,
+      residentBefore);
   if (!later.empty()) {
     std::printf("  later opens (%zu): min %.0f ms, median %.0f ms; peak %ld MB\n", later.size(),
                 *std::min_element(later.begin(), later.end()), Median(later), peakAll);
