@@ -278,44 +278,23 @@ orvik::Bytes CommentHeader(bool rar5, size_t dataBytes) {
     orvik::PutU16(h.data(), 0,
                   static_cast<uint16_t>(orvik::Crc32(std::span<const uint8_t>(h).subspan(2))));
   } else {
-    const auto vint = [](orvik::Bytes& out, uint64_t v) {
-      do {
-        out.push_back(static_cast<uint8_t>((v & 0x7F) | (v > 0x7F ? 0x80 : 0)));
-        v >>= 7;
-      } while (v != 0);
-    };
-    orvik::Bytes body;
-    vint(body, 3);  // a service header
-    vint(body, 2);  // data follows
-    vint(body, dataBytes);
-    vint(body, 4);  // its CRC is stated
-    vint(body, dataBytes);
-    vint(body, 0);
-    for (int i = 0; i < 4; ++i) body.push_back(static_cast<uint8_t>(crc >> (8 * i)));
-    vint(body, 0);  // stored
-    vint(body, 1);
-    vint(body, 3);
-    body.insert(body.end(), {'C', 'M', 'T'});
-    orvik::Bytes sized;
-    vint(sized, body.size());
-    sized.insert(sized.end(), body.begin(), body.end());
-    h.resize(4);
-    orvik::PutU32(h.data(), 0, orvik::Crc32(sized));
-    h.insert(h.end(), sized.begin(), sized.end());
+    using orvik::test::PutVint;
+    orvik::Bytes rest;
+    PutVint(rest, 3);  // a service header
+    PutVint(rest, 2);  // data follows
+    PutVint(rest, dataBytes);
+    PutVint(rest, 4);  // its CRC is stated
+    PutVint(rest, dataBytes);
+    PutVint(rest, 0);
+    for (int i = 0; i < 4; ++i) rest.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+    PutVint(rest, 0);  // stored
+    PutVint(rest, 1);
+    PutVint(rest, 3);
+    rest.insert(rest.end(), {'C', 'M', 'T'});
+    h = orvik::test::Rar5Header(rest);
   }
   h.insert(h.end(), data.begin(), data.end());
   return h;
-}
-
-// The length of the header that begins at `at` in a RAR 5 archive (its data not counted).
-size_t Rar5HeaderLength(const orvik::Bytes& a, size_t at) {
-  size_t pos = at + 4, size = 0;
-  for (int shift = 0;; shift += 7) {
-    const uint8_t b = a[pos++];
-    size |= static_cast<size_t>(b & 0x7F) << shift;
-    if ((b & 0x80) == 0) break;
-  }
-  return pos + size - at;
 }
 
 int Headers() {
@@ -334,7 +313,7 @@ int Headers() {
       file.Data = {'h', 'i'};
       const orvik::Bytes one =
           c.Rar5 ? orvik::test::WriteStoredRar5({file}) : orvik::WriteStoredRar({file});
-      const size_t head = c.Rar5 ? 8 + Rar5HeaderLength(one, 8) : 7 + 13;
+      const size_t head = c.Rar5 ? orvik::test::Rar5AfterMain(one) : 7 + 13;
       std::ofstream out(archive, std::ios::binary);
       const auto put = [&](const uint8_t* p, size_t n) {
         out.write(reinterpret_cast<const char*>(p), static_cast<std::streamsize>(n));

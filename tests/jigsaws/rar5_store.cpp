@@ -14,7 +14,14 @@ constexpr uint64_t kHasData = 0x0002;     // header flag: a data area follows
 constexpr uint64_t kHasDataCrc = 0x0004;  // file flag: the data's CRC-32 is stored
 constexpr uint64_t kHostUnix = 1;
 
-// RAR 5 numbers are 7 bits a byte, low first, the top bit saying another byte follows.
+// A header appended to out.
+void AppendHeader(Bytes& out, const Bytes& rest) {
+  const Bytes header = Rar5Header(rest);
+  out.insert(out.end(), header.begin(), header.end());
+}
+
+}  // namespace
+
 void PutVint(Bytes& out, uint64_t value) {
   do {
     uint8_t byte = value & 0x7F;
@@ -24,18 +31,20 @@ void PutVint(Bytes& out, uint64_t value) {
   } while (value != 0);
 }
 
-// A header: the CRC-32 of what follows it, the size of the rest, then the rest (type on).
-void AppendHeader(Bytes& out, const Bytes& rest) {
+Bytes Rar5Header(const Bytes& rest) {
   Bytes sized;
   PutVint(sized, rest.size());
   sized.insert(sized.end(), rest.begin(), rest.end());
-  uint8_t crc[4];
-  PutU32(crc, 0, Crc32(sized));
-  out.insert(out.end(), std::begin(crc), std::end(crc));
+  Bytes out(4);
+  PutU32(out.data(), 0, Crc32(sized));
   out.insert(out.end(), sized.begin(), sized.end());
+  return out;
 }
 
-}  // namespace
+size_t Rar5AfterMain(const Bytes& archive) {
+  // The signature, then the main header: its CRC, a one-byte size and what the size counts.
+  return sizeof kSignature + 4 + 1 + archive[sizeof kSignature + 4];
+}
 
 Bytes WriteStoredRar5(const std::vector<RarEntry>& entries) {
   Bytes out(std::begin(kSignature), std::end(kSignature));

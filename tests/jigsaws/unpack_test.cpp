@@ -141,23 +141,14 @@ TEST_F(Unpack, AnArchiveOfMoreEntriesThanAJigsawNeedsIsRefusedWhole) {
   EXPECT_EQ(FilesUnder(dir_), (std::vector<std::string>{"x.exe"}));
 }
 
-// A RAR 4 block of the given type with nothing in it but its base, its CRC right.
-Bytes EmptyRar4Block(uint8_t type) {
+// A RAR 4 block of the given type and flags with nothing in it but its base, its CRC right.
+Bytes EmptyRar4Block(uint8_t type, uint16_t flags = 0) {
   Bytes block(7, 0);
   block[2] = type;
+  PutU16(block.data(), 3, flags);
   PutU16(block.data(), 5, 7);
   PutU16(block.data(), 0, static_cast<uint16_t>(Crc32(std::span<const uint8_t>(block).subspan(2))));
   return block;
-}
-
-// A RAR 5 header of the given type, flags and body (its size below 128), its CRC right.
-Bytes Rar5Header(uint8_t type, uint8_t flags, const Bytes& body) {
-  Bytes sized = {static_cast<uint8_t>(2 + body.size()), type, flags};
-  sized.insert(sized.end(), body.begin(), body.end());
-  Bytes h(4);
-  PutU32(h.data(), 0, Crc32(sized));
-  h.insert(h.end(), sized.begin(), sized.end());
-  return h;
 }
 
 // Headers the unpacker would read otherwise than their sizes say refuse the archive: its count
@@ -169,13 +160,11 @@ TEST_F(Unpack, HeadersTheUnpackerWouldMisreadRefuseTheArchive) {
     archive.insert(archive.begin() + 7 + 13, block.begin(), block.end());
     return archive;
   };
-  Bytes comment = EmptyRar4Block(0x75);
-  comment[3] = 0x00;
-  comment[4] = 0x80;  // data follows, which the unpacker reads as part of the block
-  PutU16(comment.data(), 0,
-         static_cast<uint16_t>(Crc32(std::span<const uint8_t>(comment).subspan(2))));
+  // Data follows, which the unpacker reads as part of the block.
+  const Bytes comment = EmptyRar4Block(0x75, 0x8000);
   const Bytes rar5 = test::WriteStoredRar5(entries);
-  const size_t main5 = 8 + 4 + 1 + rar5[8 + 4];  // the marker, then the main header
+  const size_t main5 = test::Rar5AfterMain(rar5);
+  // A RAR 5 header below is its type, its flags and the rest.
   const auto rar5With = [&](const Bytes& header, bool replaceMain) {
     Bytes archive(rar5.begin(), rar5.begin() + 8);
     archive.insert(archive.end(), header.begin(), header.end());
@@ -189,8 +178,10 @@ TEST_F(Unpack, HeadersTheUnpackerWouldMisreadRefuseTheArchive) {
       {"a second RAR 4 marker", rar4With({'R', 'a', 'r', '!', 0x1A, 0x07, 0x00})},
       {"a RAR 4 comment block with data", rar4With(comment)},
       {"a RAR 4 block of an unknown kind", rar4With(EmptyRar4Block(0x6F))},
-      {"a RAR 5 header of an unknown kind, to be skipped", rar5With(Rar5Header(9, 0x4, {}), false)},
-      {"a RAR 5 main header longer than its fields", rar5With(Rar5Header(1, 0, {0, 0, 0}), true)},
+      {"a RAR 5 header of an unknown kind, to be skipped",
+       rar5With(test::Rar5Header({9, 0x4}), false)},
+      {"a RAR 5 main header longer than its fields",
+       rar5With(test::Rar5Header({1, 0, 0, 0, 0}), true)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -199,7 +190,7 @@ TEST_F(Unpack, HeadersTheUnpackerWouldMisreadRefuseTheArchive) {
     EXPECT_EQ(FilesUnder(dir_), (std::vector<std::string>{"x.exe"}));
   }
   // The main header as it should be reads.
-  EXPECT_EQ(UnpackBytes(rar5With(Rar5Header(1, 0, {0}), true)).Message, "");
+  EXPECT_EQ(UnpackBytes(rar5With(test::Rar5Header({1, 0, 0}), true)).Message, "");
 }
 
 // Headers that are no file's still cost the unpacker time and memory: a long run of them is

@@ -12,6 +12,7 @@
 #include "core/byte_io.h"
 #include "core/crc32.h"
 #include "core/text.h"
+#include "core/unique_fd.h"
 
 namespace orvik {
 namespace {
@@ -25,28 +26,6 @@ namespace {
 //   32  the play state
 constexpr char kJournalMagic[8] = {'O', 'R', 'V', 'I', 'K', 'J', 'N', 'L'};
 constexpr size_t kJournalHeaderSize = 32;
-
-// A file descriptor closed when it goes out of scope.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  bool ok() const { return fd_ >= 0; }
-  // Closes now, reporting a failure of the close itself (a delayed write error).
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 Error SystemError(ErrorCode code, const std::string& path) {
   return MakeError(code, path + ": " + std::strerror(errno));
@@ -79,16 +58,16 @@ bool ReadAll(int fd, uint8_t* data, size_t size, off_t at) {
 // A new name in a folder lasts a crash only once the folder itself is synced.
 void SyncFolderOf(const std::string& path) {
   const std::string folder = std::filesystem::path(path).parent_path().string();
-  Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.ok()) ::fsync(dir.get());
+  UniqueFd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Valid()) ::fsync(dir.Get());
 }
 
 // Writes the bytes as a new file and makes sure they reached the disk before the caller
 // renames the file.
 Status WriteSynced(const std::string& path, std::span<const uint8_t> data) {
-  Fd f(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (!f.ok()) return SystemError(ErrorCode::kOpenFailed, path);
-  if (!WriteAll(f.get(), data.data(), data.size(), 0) || ::fsync(f.get()) != 0 || !f.Close()) {
+  UniqueFd f(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (!f.Valid()) return SystemError(ErrorCode::kOpenFailed, path);
+  if (!WriteAll(f.Get(), data.data(), data.size(), 0) || ::fsync(f.Get()) != 0 || !f.Close()) {
     return SystemError(ErrorCode::kWriteFailed, path);
   }
   return Ok{};
@@ -169,22 +148,22 @@ std::optional<Journal> DecodeJournal(std::span<const uint8_t> bytes) {
 // holds something else since (a whole save replaced it) is left alone. An error (the journal is
 // kept then) when the file is there but cannot be read or written now.
 Status ApplyJournal(const std::string& path, const Journal& j) {
-  Fd f(::open(path.c_str(), O_RDWR | O_CLOEXEC));
-  if (!f.ok()) {
+  UniqueFd f(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+  if (!f.Valid()) {
     if (errno == ENOENT) return Ok{};
     return SystemError(ErrorCode::kOpenFailed, path);
   }
-  const int64_t size = FileSize(f.get());
+  const int64_t size = FileSize(f.Get());
   uint8_t head[kSavedHeaderFixedSize];
   if (size < static_cast<int64_t>(sizeof head)) return Ok{};
-  if (!ReadAll(f.get(), head, sizeof head, 0)) return SystemError(ErrorCode::kReadFailed, path);
+  if (!ReadAll(f.Get(), head, sizeof head, 0)) return SystemError(ErrorCode::kReadFailed, path);
   auto start = ParseSavedGameStart(head);
   if (!start || start->GameSeed != j.GameSeed || start->PlayStateOffset != j.Offset ||
       size != j.FileSize || j.Offset + static_cast<int64_t>(j.PlayState.size()) != size) {
     return Ok{};
   }
-  if (!WriteAll(f.get(), j.PlayState.data(), j.PlayState.size(), j.Offset) ||
-      ::fsync(f.get()) != 0 || !f.Close()) {
+  if (!WriteAll(f.Get(), j.PlayState.data(), j.PlayState.size(), j.Offset) ||
+      ::fsync(f.Get()) != 0 || !f.Close()) {
     return SystemError(ErrorCode::kWriteFailed, path);
   }
   return Ok{};
@@ -215,16 +194,16 @@ Result<bool> RewritePlayState(const std::string& path, const GameToSave& game) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return false;
   if (auto recovered = RecoverInterruptedSave(path); !recovered) return recovered.error();
-  Fd f(::open(path.c_str(), O_RDWR | O_CLOEXEC));
-  if (!f.ok()) return SystemError(ErrorCode::kOpenFailed, path);
-  const std::optional<SavedGameStart> start = ReadStart(f.get());
+  UniqueFd f(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+  if (!f.Valid()) return SystemError(ErrorCode::kOpenFailed, path);
+  const std::optional<SavedGameStart> start = ReadStart(f.Get());
   if (!start || start->GameSeed != game.State.GameSeed) return false;
   // The section must end the file exactly: a file whose play state has another size (another
   // piece count under the same seed, or a damaged file) is written whole instead.
   Journal j;
   j.GameSeed = start->GameSeed;
   j.Offset = start->PlayStateOffset;
-  j.FileSize = FileSize(f.get());
+  j.FileSize = FileSize(f.Get());
   j.PlayState = WritePlayState(game.Play, game.Pieces);
   if (j.Offset < 0 || j.FileSize < 0 ||
       j.Offset + static_cast<int64_t>(j.PlayState.size()) != j.FileSize) {
@@ -238,8 +217,8 @@ Result<bool> RewritePlayState(const std::string& path, const GameToSave& game) {
     return written.error();
   }
   SyncFolderOf(journalPath);
-  if (!WriteAll(f.get(), j.PlayState.data(), j.PlayState.size(), j.Offset) ||
-      ::fsync(f.get()) != 0 || !f.Close()) {
+  if (!WriteAll(f.Get(), j.PlayState.data(), j.PlayState.size(), j.Offset) ||
+      ::fsync(f.Get()) != 0 || !f.Close()) {
     // The journal stays: the next load or save of the file finishes the rewrite.
     return SystemError(ErrorCode::kWriteFailed, path);
   }
@@ -265,29 +244,29 @@ Status MoveInPlace(const std::string& scratch, const std::string& path) {
 // The whole saved game written as a new file, through a buffer of its own: the file's bytes
 // are never all in memory, and reach the disk before the caller renames the file.
 Status WriteScratch(const std::string& scratch, const GameToSave& game) {
-  Fd f(::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (!f.ok()) return SystemError(ErrorCode::kOpenFailed, scratch);
+  UniqueFd f(::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (!f.Valid()) return SystemError(ErrorCode::kOpenFailed, scratch);
   constexpr size_t kBufferBytes = size_t{1} << 20;
   std::vector<uint8_t> buffer;
   buffer.reserve(kBufferBytes);
   off_t at = 0;
+  const auto write = [&](std::span<const uint8_t> bytes) {
+    const bool ok = WriteAll(f.Get(), bytes.data(), bytes.size(), at);
+    at += static_cast<off_t>(bytes.size());
+    return ok;
+  };
   const auto flush = [&] {
-    const bool ok = WriteAll(f.get(), buffer.data(), buffer.size(), at);
-    at += static_cast<off_t>(buffer.size());
+    const bool ok = write(buffer);
     buffer.clear();
     return ok;
   };
   const bool written = WriteSavedGame(game, [&](std::span<const uint8_t> bytes) {
     if (buffer.size() + bytes.size() > kBufferBytes && !flush()) return false;
-    if (bytes.size() >= kBufferBytes) {
-      const bool ok = WriteAll(f.get(), bytes.data(), bytes.size(), at);
-      at += static_cast<off_t>(bytes.size());
-      return ok;
-    }
+    if (bytes.size() >= kBufferBytes) return write(bytes);
     buffer.insert(buffer.end(), bytes.begin(), bytes.end());
     return true;
   });
-  if (!written || !flush() || ::fsync(f.get()) != 0 || !f.Close()) {
+  if (!written || !flush() || ::fsync(f.Get()) != 0 || !f.Close()) {
     Status failed = SystemError(ErrorCode::kWriteFailed, scratch);
     RemoveQuietly(scratch);
     return failed;

@@ -151,10 +151,7 @@ bool WriteSavedGame(const GameToSave& g, const ByteSink& sink) {
 
 Bytes EncodeSavedGame(const GameToSave& g) {
   Bytes out;
-  WriteSavedGame(g, [&out](std::span<const uint8_t> bytes) {
-    out.insert(out.end(), bytes.begin(), bytes.end());
-    return true;
-  });
+  WriteSavedGame(g, AppendingTo(out));
   return out;
 }
 

@@ -198,10 +198,7 @@ bool WriteBmp24(const ImageBuffer& image, const ByteSink& sink) {
 std::vector<uint8_t> EncodeBmp24(const ImageBuffer& image) {
   std::vector<uint8_t> out;
   out.reserve(Bmp24Size(image));
-  WriteBmp24(image, [&out](std::span<const uint8_t> bytes) {
-    out.insert(out.end(), bytes.begin(), bytes.end());
-    return true;
-  });
+  WriteBmp24(image, AppendingTo(out));
   return out;
 }
 

@@ -21,6 +21,13 @@ std::vector<uint8_t> EncodeBmp24(const ImageBuffer& image);
 
 // Where bytes go a piece at a time, in order; false ends the writing.
 using ByteSink = std::function<bool(std::span<const uint8_t>)>;
+// A sink that appends to out.
+inline ByteSink AppendingTo(std::vector<uint8_t>& out) {
+  return [&out](std::span<const uint8_t> bytes) {
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return true;
+  };
+}
 
 // The size of the image's 24-bit BMP.
 uint32_t Bmp24Size(const ImageBuffer& image);

@@ -81,6 +81,15 @@ std::string ArchiveTarget(const std::string& tempDir, const std::string& name, i
   return tempDir + kDownloadPrefix + std::to_string(pid) + "-" + name + kArchiveExt;
 }
 
+int PidBeforeDash(std::string_view part) {
+  const size_t dash = part.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 9 ||
+      part.find_first_not_of("0123456789") != dash) {
+    return 0;
+  }
+  return std::stoi(std::string(part.substr(0, dash)));
+}
+
 bool ProcessRunning(int pid) {
   return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
 }
@@ -90,13 +99,8 @@ void RemoveStaleDownloads(const std::string& tempDir, const std::function<bool(i
   for (fs::directory_iterator it(tempDir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (name.rfind(kDownloadPrefix, 0) != 0) continue;
-    const std::string rest = name.substr(sizeof kDownloadPrefix - 1);
-    const size_t dash = rest.find('-');
-    if (dash == 0 || dash == std::string::npos || rest.find_first_not_of("0123456789") != dash ||
-        dash > 9) {
-      continue;
-    }
-    if (running(std::stoi(rest.substr(0, dash)))) continue;
+    const int pid = PidBeforeDash(std::string_view(name).substr(sizeof kDownloadPrefix - 1));
+    if (pid == 0 || running(pid)) continue;
     std::error_code ignored;
     fs::remove_all(it->path(), ignored);
   }

@@ -32,6 +32,8 @@ std::string ArchiveUrl(const std::string& makerSite, const std::string& name);
 // that was killed left there is then known by its pid no longer running.
 inline constexpr char kDownloadPrefix[] = "orvik-download-";
 std::string ArchiveTarget(const std::string& tempDir, const std::string& name, int pid);
+// The pid a name part begins with, before its dash ("1234-..."); 0 when it begins otherwise.
+int PidBeforeDash(std::string_view part);
 // Whether a process of that pid runs (one of another user's counts as running).
 bool ProcessRunning(int pid);
 // Removes what downloads of processes no longer running left in the folder.

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/file_bytes.h"
+
 namespace orvik {
 namespace {
 
@@ -16,12 +18,6 @@ bool NetworkStarted() {
   static const bool started = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   return started;
 }
-
-struct FileCloser {
-  void operator()(FILE* f) const {
-    if (f != nullptr) fclose(f);
-  }
-};
 
 }  // namespace
 
@@ -133,10 +129,9 @@ TMyHttp::Outcome TMyHttp::Get(const std::string& url) {
   // that name may be someone else's.
   std::remove(BodyFile.c_str());
   const int fd = open(BodyFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  std::unique_ptr<FILE, FileCloser> body(fd >= 0 ? fdopen(fd, "wb") : nullptr);
+  FilePtr body(fd >= 0 ? fdopen(fd, "wb") : nullptr);
   if (fd >= 0 && !body) close(fd);
-  std::unique_ptr<FILE, FileCloser> header(HeaderFile.empty() ? nullptr
-                                                              : fopen(HeaderFile.c_str(), "wb"));
+  FilePtr header(HeaderFile.empty() ? nullptr : fopen(HeaderFile.c_str(), "wb"));
   if (!body || (!HeaderFile.empty() && !header)) {
     failedFile_ = body ? HeaderFile : BodyFile;
     failure_ = "cannot write " + failedFile_;

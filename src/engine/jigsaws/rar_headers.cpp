@@ -7,13 +7,10 @@
 
 #include "core/byte_io.h"
 #include "core/crc32.h"
+#include "core/file_bytes.h"
 
 namespace orvik {
 namespace {
-
-struct FileCloser {
-  void operator()(FILE* f) const { fclose(f); }
-};
 
 // How far into the file a self-extracting archive's marker is looked for.
 constexpr size_t kMarkerSearch = size_t{128} << 10;
@@ -190,7 +187,7 @@ std::optional<std::pair<bool, uint64_t>> FindMarker(FILE* file) {
 RarHeaders ScanRarHeaders(const std::string& path, size_t maxHeaders,
                           const std::atomic<bool>* stop) {
   RarHeaders result;
-  const std::unique_ptr<FILE, FileCloser> file(fopen(path.c_str(), "rb"));
+  const FilePtr file(fopen(path.c_str(), "rb"));
   if (!file) return result;
   const auto marker = FindMarker(file.get());
   if (!marker) return result;

@@ -22,7 +22,9 @@
 #include "core/byte_io.h"
 #include "core/crc32.h"
 #include "core/text.h"
+#include "core/unique_fd.h"
 #include "formats/jigsaw_file.h"
+#include "jigsaws/download_rules.h"
 #include "jigsaws/rar_headers.h"
 
 namespace orvik {
@@ -49,31 +51,6 @@ constexpr char kHeaderBroken[] = "RARReadHeader error - File header broken";
 struct ArchiveCloser {
   void operator()(archive* a) const { archive_read_free(a); }
 };
-struct FileCloser {
-  void operator()(FILE* f) const { fclose(f); }
-};
-
-// A file descriptor, closed with its owner.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int Get() const { return fd_; }
-  bool Valid() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
-
 bool WriteAll(int fd, const char* data, size_t n) {
   for (size_t done = 0; done < n;) {
     const ssize_t w = write(fd, data + done, n - done);
@@ -101,24 +78,24 @@ std::pair<std::string, std::string> SplitLeaf(const std::string& relative) {
   return {relative.substr(0, slash), relative.substr(slash + 1)};
 }
 
-Fd OpenFolderAt(int dir, const char* name) {
-  return Fd(openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+UniqueFd OpenFolderAt(int dir, const char* name) {
+  return UniqueFd(openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 // The folder `relative` below dir, a component at a time and never through a symbolic link;
 // the missing ones are made when `made` is given (and listed there, outermost first).
-Fd OpenFolderBelow(int dir, const std::string& relative, std::vector<std::string>* made) {
-  Fd current(fcntl(dir, F_DUPFD_CLOEXEC, 0));
+UniqueFd OpenFolderBelow(int dir, const std::string& relative, std::vector<std::string>* made) {
+  UniqueFd current(fcntl(dir, F_DUPFD_CLOEXEC, 0));
   std::string walked;
   for (const std::string& part : Components(relative)) {
     walked += (walked.empty() ? "" : "/") + part;
-    Fd next = OpenFolderAt(current.Get(), part.c_str());
+    UniqueFd next = OpenFolderAt(current.Get(), part.c_str());
     if (!next.Valid() && errno == ENOENT && made != nullptr) {
-      if (mkdirat(current.Get(), part.c_str(), 0755) != 0) return Fd();
+      if (mkdirat(current.Get(), part.c_str(), 0755) != 0) return UniqueFd();
       made->push_back(walked);
       next = OpenFolderAt(current.Get(), part.c_str());
     }
-    if (!next.Valid()) return Fd();
+    if (!next.Valid()) return UniqueFd();
     current = std::move(next);
   }
   return current;
@@ -128,9 +105,9 @@ Fd OpenFolderBelow(int dir, const std::string& relative, std::vector<std::string
 // made) or a real folder, and the place itself is free or holds a plain file it replaces.
 bool PlaceFree(int dir, const std::string& relative) {
   const auto [parent, leaf] = SplitLeaf(relative);
-  Fd current(fcntl(dir, F_DUPFD_CLOEXEC, 0));
+  UniqueFd current(fcntl(dir, F_DUPFD_CLOEXEC, 0));
   for (const std::string& part : Components(parent)) {
-    Fd next = OpenFolderAt(current.Get(), part.c_str());
+    UniqueFd next = OpenFolderAt(current.Get(), part.c_str());
     if (!next.Valid()) return errno == ENOENT;
     current = std::move(next);
   }
@@ -157,7 +134,7 @@ class Staging {
     path_ = pattern;
     // Held while it lives: a recovery (of this process or another sharing the folder) leaves
     // a locked folder alone, whatever became of the process number in its name.
-    lock_ = Fd(open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    lock_ = UniqueFd(open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!lock_.Valid() || flock(lock_.Get(), LOCK_EX | LOCK_NB) != 0 ||
         mkdir((path_ / kFilesName).c_str(), 0700) != 0 ||
         mkdir((path_ / kAsideName).c_str(), 0700) != 0) {
@@ -182,7 +159,7 @@ class Staging {
     path_.clear();
   }
   fs::path path_;
-  Fd lock_;
+  UniqueFd lock_;
   bool keep_ = false;
 };
 
@@ -202,7 +179,7 @@ bool WriteJournal(const fs::path& path, int files, const std::vector<std::string
   std::string text;
   for (const std::string& relative : relatives) {
     const auto [parent, leaf] = SplitLeaf(relative);
-    const Fd at = OpenFolderBelow(files, parent, nullptr);
+    const UniqueFd at = OpenFolderBelow(files, parent, nullptr);
     struct stat st {};
     if (!at.Valid() || fstatat(at.Get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       return false;
@@ -210,12 +187,12 @@ bool WriteJournal(const fs::path& path, int files, const std::vector<std::string
     text.append(relative).push_back('\0');
     text.append(FileId(st)).push_back('\0');
   }
-  const Fd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  const UniqueFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   return fd.Valid() && WriteAll(fd.Get(), text.data(), text.size()) && fsync(fd.Get()) == 0;
 }
 
 std::vector<JournalEntry> ReadJournal(int staging) {
-  const Fd fd(openat(staging, kJournalName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  const UniqueFd fd(openat(staging, kJournalName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   std::vector<JournalEntry> entries;
   if (!fd.Valid()) return entries;
   std::string text(size_t{2} << 20, '\0');  // far more than the entries allowed
@@ -237,7 +214,7 @@ std::vector<JournalEntry> ReadJournal(int staging) {
 
 bool Exists(int dir, const std::string& relative) {
   const auto [parent, leaf] = SplitLeaf(relative);
-  const Fd at = OpenFolderBelow(dir, parent, nullptr);
+  const UniqueFd at = OpenFolderBelow(dir, parent, nullptr);
   struct stat st {};
   return at.Valid() && fstatat(at.Get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
@@ -247,17 +224,17 @@ bool Exists(int dir, const std::string& relative) {
 // but had not yet moved over comes back too. Anything else at those places (the user's, a
 // later download's) stays.
 void RollBack(int folder, int staging) {
-  const Fd aside = OpenFolderAt(staging, kAsideName);
+  const UniqueFd aside = OpenFolderAt(staging, kAsideName);
   for (const JournalEntry& entry : ReadJournal(staging)) {
     const auto [parent, leaf] = SplitLeaf(entry.Relative);
-    const Fd to = OpenFolderBelow(folder, parent, nullptr);
+    const UniqueFd to = OpenFolderBelow(folder, parent, nullptr);
     if (!to.Valid()) continue;
     struct stat st {};
     const bool present = fstatat(to.Get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     if (present && !(S_ISREG(st.st_mode) && FileId(st) == entry.Id)) continue;
     if (present) unlinkat(to.Get(), leaf.c_str(), 0);
     if (aside.Valid() && Exists(aside.Get(), entry.Relative)) {
-      const Fd from = OpenFolderBelow(aside.Get(), parent, nullptr);
+      const UniqueFd from = OpenFolderBelow(aside.Get(), parent, nullptr);
       renameat(from.Get(), leaf.c_str(), to.Get(), leaf.c_str());
     }
   }
@@ -276,10 +253,7 @@ bool IsStagingName(const std::string& name) {
   };
   const size_t dash = rest.find('-');
   if (dash == std::string::npos) return isSuffix(rest);
-  const std::string_view pid = std::string_view(rest).substr(0, dash);
-  return !pid.empty() && pid.size() <= 10 &&
-         std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-         isSuffix(std::string_view(rest).substr(dash + 1));
+  return PidBeforeDash(rest) != 0 && isSuffix(std::string_view(rest).substr(dash + 1));
 }
 
 bool IsJigsawName(const std::string& relative) {
@@ -304,7 +278,8 @@ int WriteEntry(archive* a, const fs::path& path, int64_t& budget, uint32_t& crc,
                const UnpackOptions& options) {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
-  const Fd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+  const UniqueFd fd(
+      open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (!fd.Valid()) return kCreateFailed;
   char buffer[1 << 16];
   for (;;) {
@@ -329,14 +304,14 @@ class MoveIn {
 
   bool Move(const std::string& relative) {
     const auto [parent, leaf] = SplitLeaf(relative);
-    const Fd from = OpenFolderBelow(files_, parent, nullptr);
-    const Fd to = OpenFolderBelow(folder_, parent, &made_);
+    const UniqueFd from = OpenFolderBelow(files_, parent, nullptr);
+    const UniqueFd to = OpenFolderBelow(folder_, parent, &made_);
     if (!from.Valid() || !to.Valid()) return false;
     struct stat st {};
     bool replaces = false;
     if (fstatat(to.Get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
       std::vector<std::string> ignored;
-      const Fd aside = OpenFolderBelow(aside_, parent, &ignored);
+      const UniqueFd aside = OpenFolderBelow(aside_, parent, &ignored);
       if (!S_ISREG(st.st_mode) || !aside.Valid() ||
           renameat(to.Get(), leaf.c_str(), aside.Get(), leaf.c_str()) != 0) {
         return false;
@@ -353,8 +328,8 @@ class MoveIn {
     bool whole = true;
     for (auto it = moved_.rbegin(); it != moved_.rend(); ++it) {
       const auto [parent, leaf] = SplitLeaf(it->Relative);
-      const Fd to = OpenFolderBelow(folder_, parent, nullptr);
-      const Fd aside = OpenFolderBelow(aside_, parent, nullptr);
+      const UniqueFd to = OpenFolderBelow(folder_, parent, nullptr);
+      const UniqueFd aside = OpenFolderBelow(aside_, parent, nullptr);
       if (!to.Valid()) {
         whole = whole && !it->Replaces;
         continue;
@@ -368,7 +343,7 @@ class MoveIn {
     }
     for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
       const auto [parent, leaf] = SplitLeaf(*it);
-      const Fd at = OpenFolderBelow(folder_, parent, nullptr);
+      const UniqueFd at = OpenFolderBelow(folder_, parent, nullptr);
       if (at.Valid()) unlinkat(at.Get(), leaf.c_str(), AT_REMOVEDIR);
     }
     moved_.clear();
@@ -509,9 +484,11 @@ class Unpacker {
   }
 
   void MoveAll() {
-    const Fd folder(open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    const Fd files(open(staging_.Files().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    const Fd aside(open(staging_.Aside().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const UniqueFd folder(open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd files(
+        open(staging_.Files().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const UniqueFd aside(
+        open(staging_.Aside().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folder.Valid() || !files.Valid() || !aside.Valid()) {
       Fail(ProcessError(kCreateFailed));
       return;
@@ -594,14 +571,14 @@ UnpackResult UnpackArchive(const std::string& archivePath, const std::string& fo
 }
 
 void RecoverUnpacks(const std::string& folderPath) {
-  const Fd folder(open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const UniqueFd folder(open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder.Valid()) return;
   std::error_code ec;
   for (fs::directory_iterator it(folderPath, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (!IsStagingName(name)) continue;
     // Unlocked, no unpacking holds it: its process was killed or gave it up.
-    const Fd staging(
+    const UniqueFd staging(
         openat(folder.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!staging.Valid() || flock(staging.Get(), LOCK_EX | LOCK_NB) != 0) continue;
     RollBack(folder.Get(), staging.Get());
