@@ -9,6 +9,7 @@
 #include "core/random.h"
 #include "cutter/mask_paint.h"
 #include "cutter/piece_grid.h"
+#include "support/step_host.h"
 #include "support/test_images.h"
 
 namespace orvik {
@@ -147,6 +148,15 @@ TEST(Emboss, RimsOfRealCutsMatchThePlainWay) {
     ASSERT_TRUE(CutPicture(s, pieces, masks[0], EmbossStyle::kPaper, rng, host));
     ASSERT_TRUE(BuildRotatedMasks(masks, true));
     for (const Style& style : styles) {
+      // All four masks at once, as a game with turning pieces gets them.
+      MaskSet together;
+      for (int r = 0; r < 4; ++r) {
+        ASSERT_TRUE(CopyFromBitmap(together[r], ViewOf(masks[r])));
+        ResetEmboss(together[r], style.Style);
+      }
+      test::StepHost stepHost;
+      ASSERT_TRUE(EmbossMasks(together, 4, s, pieces, style.Style, stepHost));
+      EXPECT_EQ(stepHost.Steps, 4);
       for (int r = 0; r < 4; ++r) {
         ImageBuffer fast, plain, bare;
         ASSERT_TRUE(CopyFromBitmap(fast, ViewOf(masks[r])));
@@ -164,6 +174,7 @@ TEST(Emboss, RimsOfRealCutsMatchThePlainWay) {
                                   std::to_string(r);
         EXPECT_FALSE(test::SamePixels(fast, bare)) << where << ": no rim at all";
         EXPECT_TRUE(test::SamePixels(fast, plain)) << where;
+        EXPECT_TRUE(test::SamePixels(together[r], plain)) << where << ", all masks at once";
       }
     }
   }

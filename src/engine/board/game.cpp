@@ -37,11 +37,7 @@ bool PrepareRotations(Game& game, EngineHost& host) {
   if (s.Rotate != 1) {
     for (int r = 1; r < 4; ++r) FreeBuffer(view.PictureBuffer[r]);
     BuildRotatedMasks(view.MaskBuffer, false);
-    if (style != EmbossStyle::kNone) {
-      Emboss(view.MaskBuffer[0], 0, s, pieces, style);
-      host.ProgressStep();
-    }
-    return true;
+    return EmbossMasks(view.MaskBuffer, 1, s, pieces, style, host);
   }
   // The pictures and the masks are two chains of quarter turns, each from the one before:
   // one thread each.
@@ -55,21 +51,8 @@ bool PrepareRotations(Game& game, EngineHost& host) {
       },
       [&](const JobStep& step) { return BuildRotatedMasks(view.MaskBuffer, true, step); },
   };
-  if (!RunJobs(host, turns)) return false;
-  if (style == EmbossStyle::kNone) return true;
-  // Only now the rims: a quarter turn copies them with the ids. The four masks are
-  // independent; two threads take two each.
-  auto embossEveryOther = [&](int first) {
-    return [&, first](const JobStep& step) {
-      for (int r = first; r < 4; r += 2) {
-        Emboss(view.MaskBuffer[r], r, s, pieces, style);
-        step();
-      }
-      return true;
-    };
-  };
-  const Job rims[] = {embossEveryOther(0), embossEveryOther(1)};
-  return RunJobs(host, rims);
+  // Only then the rims: a quarter turn copies them with the ids.
+  return RunJobs(host, turns) && EmbossMasks(view.MaskBuffer, 4, s, pieces, style, host);
 }
 
 bool SetUpBoard(GameView& view, int32_t boardW, int32_t boardH) {

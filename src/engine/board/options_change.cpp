@@ -14,12 +14,18 @@ void ChangeEmboss(Game& game, EmbossStyle style, const std::function<void()>& st
   for (int r = 0; r < rotations; ++r) ResetEmboss(game.View.MaskBuffer[r], style);
   if (step) step();
   game.Options.Emboss = style;
-  if (style != EmbossStyle::kNone) {
-    for (int r = 0; r < rotations; ++r) {
-      Emboss(game.View.MaskBuffer[r], r, game.Model.State, game.Model.Pieces, style);
-      if (step) step();
+  // The progress steps of the rims, from the threads' work.
+  class Steps : public EngineHost {
+   public:
+    explicit Steps(const std::function<void()>& step) : step_(step) {}
+    void ProgressStep() override {
+      if (step_) step_();
     }
-  }
+
+   private:
+    const std::function<void()>& step_;
+  } steps(step);
+  EmbossMasks(game.View.MaskBuffer, rotations, game.Model.State, game.Model.Pieces, style, steps);
   ForgetSprites(game.View, game.Model.PieceCount());
 }
 

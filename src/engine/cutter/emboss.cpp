@@ -1,10 +1,12 @@
 #include "cutter/emboss.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <vector>
 
+#include "core/parallel.h"
 #include "cutter/mask_paint.h"
 #include "cutter/piece_grid.h"
 
@@ -31,34 +33,31 @@ const CardStyle& CardFor(EmbossStyle style) {
 
 // The rim's light comes from eight walks from each pixel of a piece, one per direction, of at
 // most Depth + 2 steps; a walk stops at the first step that leaves the piece (c), or gives
-// c = Depth + 2. The light of walk k, times 128, is WalkLight(k, c).
-constexpr int WalkLight(const CardStyle& card, int k, int c) {
+// c = Depth + 2. The walk's reach is what is left of (Depth + 1) * 128 after its length; its
+// light, times 128, is the reach times the direction's weight.
+constexpr int WalkReach(const CardStyle& card, int k, int c) {
   const int e = (card.Depth + 1) * 128;
   const int dist = c * (k < 4 ? 128 : 181);  // 181 = round(sqrt(2) * 128)
-  return dist <= e ? (e - dist) * card.Weights[k] : 0;
+  return dist <= e ? e - dist : 0;
 }
 
-// From the step WalkSteps(k) on, the walk's light is 0 wherever it stops, so only that many
+// From the step WalkSteps(k) on, the walk's reach is 0 wherever it stops, so only that many
 // steps need looking at.
 constexpr int WalkSteps(const CardStyle& card, int k) {
   int steps = 0;
   for (int c = 1; c <= card.Depth + 2; ++c) {
-    if (WalkLight(card, k, c) != 0) steps = c;
+    if (WalkReach(card, k, c) != 0) steps = c;
   }
   return steps;
 }
 
-// The walk's light as a sum over its steps: WalkLight(k, 1) to begin with, less
-// StepDrop(k, j) for each step j it makes without leaving the piece. This way every step
-// is the same few operations on every pixel, which the compiler can do many pixels at once.
-constexpr int StepDrop(const CardStyle& card, int k, int j) {
-  return WalkLight(card, k, j) - WalkLight(card, k, j + 1);
-}
-
-constexpr int FlatSum(const CardStyle& card) {
-  int sum = 0;
-  for (int k = 0; k < 8; ++k) sum += WalkLight(card, k, 1);
-  return sum;
+// The weight of the walk in direction k of the piece as it lies in mask 0, for its turn by t
+// quarter turns clockwise: the turned piece's walk in direction j is a walk in direction j - t
+// (among the straight or the diagonal ones) of the piece in mask 0, so one set of walks gives
+// the light of all four turns.
+constexpr int TurnedWeight(const CardStyle& card, int t, int k) {
+  const int group = k < 4 ? 0 : 4;
+  return card.Weights[group + (k - group + t) % 4];
 }
 
 // Clips a piece's box in rotation r to the mask's picture area.
@@ -68,24 +67,64 @@ Rect PieceBox(const Piece& p, int r, const JigsawState& s, const ImageBuffer& ma
 
 // Scratch of one piece's box, kept between pieces.
 struct CardScratch {
-  std::vector<uint8_t> In;    // 1 on the piece's pixels, with a border of 0 all round
-  std::vector<int8_t> Light;  // the light of each pixel of the piece, 0 elsewhere
+  std::vector<uint8_t> In;                   // 1 on the piece's pixels, with a border of 0 all round
+  std::array<std::vector<int8_t>, 4> Light;  // each turn's light of the piece's pixels, 0 elsewhere
 };
 
-// One walk of the direction (kDx[K], kDy[K]) from the pixel at in[0]: subtracts the drops of
-// the steps it makes without leaving the piece.
+// One walk in direction K from the pixel at in[0]: its reach, as the reach of its first step
+// less the drop of each further step it makes without leaving the piece. This way every step
+// is the same few operations on every pixel, which the compiler can do many pixels at once.
 template <CardStyle Card, int K>
-inline void Walk(const uint8_t* in, ptrdiff_t stride, int& sum) {
+inline int Reach(const uint8_t* in, ptrdiff_t stride) {
   const ptrdiff_t step = kDy[K] * stride + kDx[K];
+  int reach = WalkReach(Card, K, 1);
   uint8_t inside = 1;
   for (int j = 1; j <= WalkSteps(Card, K); ++j) {
     inside &= in[j * step];
-    sum -= inside * StepDrop(Card, K, j);
+    reach -= inside * (WalkReach(Card, K, j) - WalkReach(Card, K, j + 1));
+  }
+  return reach;
+}
+
+template <CardStyle Card, int T>
+inline int8_t TurnLight(const int (&reach)[8], uint8_t on) {
+  int sum = 0;
+  for (int k = 0; k < 8; ++k) sum += TurnedWeight(Card, T, k) * reach[k];
+  return static_cast<int8_t>(on ? std::clamp(sum / 128, -127, 127) : 0);
+}
+
+// A mask the rim is written into, and where the box's pixels lie in it: the box's first pixel,
+// and the bytes from one pixel to the next along the box's rows and down its columns.
+struct RimTarget {
+  ImageBuffer* Mask;
+  int Turn;  // quarter turns of this mask from the one the walks read
+};
+
+uint8_t* TurnedPixel(const RimTarget& target, const JigsawState& s, int32_t x, int32_t y,
+                     ptrdiff_t& alongRow, ptrdiff_t& downColumn) {
+  ImageBuffer& m = *target.Mask;
+  const ptrdiff_t px = 3, row = m.Stride;
+  switch (target.Turn) {
+    case 1:
+      alongRow = row, downColumn = -px;
+      return PixelPtr(m, s.ImageH - 1 - y, x);
+    case 2:
+      alongRow = -px, downColumn = -row;
+      return PixelPtr(m, s.ImageW - 1 - x, s.ImageH - 1 - y);
+    case 3:
+      alongRow = -row, downColumn = px;
+      return PixelPtr(m, y, s.ImageW - 1 - x);
+    default:
+      alongRow = px, downColumn = row;
+      return PixelPtr(m, x, y);
   }
 }
 
-template <CardStyle Card>
-void EmbossCardPiece(ImageBuffer& mask, const Rect& b, uint8_t id, CardScratch& t) {
+// The rim of the piece with the id in the box b of the mask `ids`, written into the Turns
+// targets (the first of them unturned from `ids`).
+template <CardStyle Card, int Turns>
+void EmbossCardPiece(const ImageBuffer& ids, const Rect& b, uint8_t id, const JigsawState& s,
+                     const std::array<RimTarget, Turns>& targets, CardScratch& t) {
   // Walks never look beyond this border, whose pixels are outside the piece as everything
   // beyond the box is.
   constexpr int kBorder =
@@ -94,34 +133,38 @@ void EmbossCardPiece(ImageBuffer& mask, const Rect& b, uint8_t id, CardScratch& 
   const ptrdiff_t stride = b.W + 2 * kBorder;
   const size_t area = static_cast<size_t>(stride) * (b.H + 2 * kBorder);
   t.In.assign(area, 0);
-  t.Light.resize(area);
   for (int32_t y = 0; y < b.H; ++y) {
-    const uint8_t* px = PixelPtr(mask, b.X, b.Y + y);
+    const uint8_t* px = PixelPtr(ids, b.X, b.Y + y);
     uint8_t* in = t.In.data() + (y + kBorder) * stride + kBorder;
     for (int32_t x = 0; x < b.W; ++x) in[x] = px[3 * x] == id;
   }
+  for (int turn = 0; turn < Turns; ++turn) t.Light[turn].resize(area);
   // One run from the box's first pixel to its last, through the border columns between its
   // rows: their light comes out 0 like that of every pixel outside the piece.
   const ptrdiff_t first = kBorder * stride + kBorder, last = first + (b.H - 1) * stride + b.W;
   const uint8_t* in = t.In.data();
-  int8_t* light = t.Light.data();
+  int8_t* light[4] = {t.Light[0].data(), t.Light[1].data(), t.Light[2].data(), t.Light[3].data()};
   for (ptrdiff_t i = first; i < last; ++i) {
-    int sum = FlatSum(Card);
-    Walk<Card, 0>(in + i, stride, sum);
-    Walk<Card, 1>(in + i, stride, sum);
-    Walk<Card, 2>(in + i, stride, sum);
-    Walk<Card, 3>(in + i, stride, sum);
-    Walk<Card, 4>(in + i, stride, sum);
-    Walk<Card, 5>(in + i, stride, sum);
-    Walk<Card, 6>(in + i, stride, sum);
-    Walk<Card, 7>(in + i, stride, sum);
-    light[i] = static_cast<int8_t>(in[i] ? std::clamp(sum / 128, -127, 127) : 0);
+    const int reach[8] = {Reach<Card, 0>(in + i, stride), Reach<Card, 1>(in + i, stride),
+                          Reach<Card, 2>(in + i, stride), Reach<Card, 3>(in + i, stride),
+                          Reach<Card, 4>(in + i, stride), Reach<Card, 5>(in + i, stride),
+                          Reach<Card, 6>(in + i, stride), Reach<Card, 7>(in + i, stride)};
+    light[0][i] = TurnLight<Card, 0>(reach, in[i]);
+    if constexpr (Turns == 4) {
+      light[1][i] = TurnLight<Card, 1>(reach, in[i]);
+      light[2][i] = TurnLight<Card, 2>(reach, in[i]);
+      light[3][i] = TurnLight<Card, 3>(reach, in[i]);
+    }
   }
-  for (int32_t y = 0; y < b.H; ++y) {
-    uint8_t* row = PixelPtr(mask, b.X, b.Y + y);
-    const int8_t* l = light + (y + kBorder) * stride + kBorder;
-    for (int32_t x = 0; x < b.W; ++x) {
-      if (l[x] != 0) row[3 * x + 2] = static_cast<uint8_t>(128 + l[x]);
+  for (int turn = 0; turn < Turns; ++turn) {
+    ptrdiff_t alongRow = 0, downColumn = 0;
+    uint8_t* origin = TurnedPixel(targets[turn], s, b.X, b.Y, alongRow, downColumn);
+    for (int32_t y = 0; y < b.H; ++y) {
+      uint8_t* out = origin + y * downColumn + 2;
+      const int8_t* l = light[turn] + (y + kBorder) * stride + kBorder;
+      for (int32_t x = 0; x < b.W; ++x, out += alongRow) {
+        if (l[x] != 0) *out = static_cast<uint8_t>(128 + l[x]);
+      }
     }
   }
 }
@@ -129,9 +172,23 @@ void EmbossCardPiece(ImageBuffer& mask, const Rect& b, uint8_t id, CardScratch& 
 template <CardStyle Card>
 void EmbossCard(ImageBuffer& mask, int r, const JigsawState& s, std::span<const Piece> pieces) {
   CardScratch scratch;
+  const std::array<RimTarget, 1> target{RimTarget{&mask, 0}};
   for (const Piece& p : pieces) {
     const Rect b = PieceBox(p, r, s, mask);
-    if (b.W > 0 && b.H > 0) EmbossCardPiece<Card>(mask, b, p.MaskId, scratch);
+    if (b.W > 0 && b.H > 0) EmbossCardPiece<Card, 1>(mask, b, p.MaskId, s, target, scratch);
+  }
+}
+
+// All four turns at once from the ids of mask 0. Boxes are clipped to the picture, the part
+// of a mask that turns.
+template <CardStyle Card>
+void EmbossCardTurns(MaskSet& masks, const JigsawState& s, std::span<const Piece> pieces) {
+  CardScratch scratch;
+  const std::array<RimTarget, 4> targets{RimTarget{&masks[0], 0}, RimTarget{&masks[1], 1},
+                                         RimTarget{&masks[2], 2}, RimTarget{&masks[3], 3}};
+  for (const Piece& p : pieces) {
+    const Rect b = Intersect(SrcRect(p), {0, 0, s.ImageW, s.ImageH});
+    if (b.W > 0 && b.H > 0) EmbossCardPiece<Card, 4>(masks[0], b, p.MaskId, s, targets, scratch);
   }
 }
 
@@ -162,6 +219,22 @@ void EmbossWood(ImageBuffer& mask, int r, const JigsawState& s, std::span<const 
         }
       }
     }
+  }
+}
+
+// Calls work.template operator()<Card>() with the card style's constants.
+template <typename Work>
+void WithCard(EmbossStyle style, Work&& work) {
+  switch (style) {
+    case EmbossStyle::kPaper:
+      work.template operator()<kPaper>();
+      break;
+    case EmbossStyle::kCardboard:
+      work.template operator()<kCardboard>();
+      break;
+    default:
+      work.template operator()<kFatCard>();
+      break;
   }
 }
 
@@ -196,19 +269,63 @@ void Emboss(ImageBuffer& mask, int rotation, const JigsawState& s, std::span<con
   if (style == EmbossStyle::kNone || mask.Width == 0) return;
   if (style == EmbossStyle::kWood) {
     EmbossWood(mask, rotation, s, pieces);
-  } else {
-    switch (style) {
-      case EmbossStyle::kPaper:
-        EmbossCard<kPaper>(mask, rotation, s, pieces);
-        break;
-      case EmbossStyle::kCardboard:
-        EmbossCard<kCardboard>(mask, rotation, s, pieces);
-        break;
-      default:
-        EmbossCard<kFatCard>(mask, rotation, s, pieces);
-        break;
-    }
+    return;
   }
+  WithCard(style, [&]<CardStyle Card>() { EmbossCard<Card>(mask, rotation, s, pieces); });
+}
+
+bool EmbossMasks(MaskSet& masks, int turns, const JigsawState& s, std::span<const Piece> pieces,
+                 EmbossStyle style, EngineHost& host) {
+  if (style == EmbossStyle::kNone) return true;
+  // Without a mask there is nothing to write, but the steps still come.
+  if (masks[0].Width == 0) pieces = {};
+  if (style == EmbossStyle::kWood) {
+    // Wood's band falls on the neighbours' pixels: a mask to a thread at a time.
+    auto everyOther = [&](int first) {
+      return [&, first](const JobStep& step) {
+        for (int r = first; r < turns; r += 2) {
+          EmbossWood(masks[r], r, s, pieces);
+          step();
+        }
+        return true;
+      };
+    };
+    const Job jobs[] = {everyOther(0), everyOther(1)};
+    return RunJobs(host, jobs);
+  }
+  // A card rim falls only on its own piece's pixels, so the pieces are shared out: four parts
+  // of about equal box area (a frame is as large as the picture), two to each thread.
+  constexpr int kParts = 4;
+  std::vector<int64_t> area(pieces.size() + 1, 0);
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const Rect b = Intersect(SrcRect(pieces[i]), {0, 0, s.ImageW, s.ImageH});
+    area[i + 1] = area[i] + int64_t{std::max(b.W, 0)} * std::max(b.H, 0);
+  }
+  size_t bounds[kParts + 1] = {0};
+  for (int k = 1; k <= kParts; ++k) {
+    const auto at = std::lower_bound(area.begin(), area.end(), area.back() * k / kParts);
+    bounds[k] = std::max(bounds[k - 1], static_cast<size_t>(at - area.begin()));
+  }
+  bounds[kParts] = pieces.size();
+  auto everyOtherPart = [&](int first) {
+    return [&, first](const JobStep& step) {
+      for (int k = first; k < kParts; k += 2) {
+        const auto part = pieces.subspan(bounds[k], bounds[k + 1] - bounds[k]);
+        WithCard(style, [&]<CardStyle Card>() {
+          if (turns == 4) {
+            EmbossCardTurns<Card>(masks, s, part);
+          } else {
+            EmbossCard<Card>(masks[0], 0, s, part);
+          }
+        });
+        // The steps are one per mask, spread over the parts.
+        if ((k + 1) * turns / kParts > k * turns / kParts) step();
+      }
+      return true;
+    };
+  };
+  const Job jobs[] = {everyOtherPart(0), everyOtherPart(1)};
+  return RunJobs(host, jobs);
 }
 
 void EmbossPreview(ImageBuffer& out, const ImageBuffer& mask, const ImageBuffer& picture,

@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 
+#include "core/engine_host.h"
 #include "core/jigsaw_state.h"
 #include "core/piece.h"
 #include "cutter/cutter.h"
@@ -27,6 +28,11 @@ void ResetEmboss(ImageBuffer& mask, EmbossStyle style);
 // Writes the emboss channels of the mask in rotation r for the style (never call for None).
 void Emboss(ImageBuffer& mask, int rotation, const JigsawState& state,
             std::span<const Piece> pieces, EmbossStyle style);
+
+// Writes the rims of the first `turns` masks (1, or 4 when pieces turn), each holding mask 0's
+// ids turned and reset rims, on two threads; a progress step for each mask.
+bool EmbossMasks(MaskSet& masks, int turns, const JigsawState& state,
+                 std::span<const Piece> pieces, EmbossStyle style, EngineHost& host);
 
 // The options dialog's sample: the sample piece (mask pixels whose first byte is 0) drawn
 // from the sample picture with the style's rim, on the background colour.
