@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -127,6 +128,25 @@ class PaintWatch : public QObject {
 };
 
 // One process: the game started, then the jigsaw opened `opens` times. Prints a line per open.
+long long Mb(int64_t bytes) {
+  return static_cast<long long>((bytes + (1 << 19)) >> 20);
+}
+
+// What the game holds once open, by the estimate's parts (the thumbnail's copies aside).
+struct Held {
+  int64_t Pictures = 0, Masks = 0, Windows = 0, Sprites = 0;
+};
+
+Held HeldBy(const orvik::Game& game) {
+  Held h;
+  for (const orvik::ImageBuffer& b : game.View.PictureBuffer) h.Pictures += b.Size;
+  for (const orvik::ImageBuffer& b : game.View.MaskBuffer) h.Masks += b.Size;
+  for (const orvik::ImageBuffer& b : game.View.WindowBuffer) h.Windows += b.Size;
+  h.Windows += game.View.BackBuffer.Size;
+  for (const orvik::PieceSprite& sprite : game.View.Sprites) h.Sprites += sprite.Pixels.size();
+  return h;
+}
+
 int RunChild(int argc, char** argv, const std::string& folder, int level, int opens) {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -187,14 +207,19 @@ int RunChild(int argc, char** argv, const std::string& folder, int level, int op
     }
     const orvik::JigsawState& s = game.Model.State;
     const orvik::Size visible = main.VisiblePixels();
-    // What the game estimated it would take, to set beside what it took.
-    const int64_t estimate =
-        orvik::EstimateGameMemory(s, game.View.BoardW, game.View.BoardH).Total();
+    // What the game estimated it would take, to set beside what it took and what it holds.
+    const orvik::GameMemory estimate =
+        orvik::EstimateGameMemory(s, game.View.BoardW, game.View.BoardH);
+    const Held held = HeldBy(game);
     std::printf("open %d %.1f %ld %ld %d %d %d %d %dx%d %dx%d %lld\n", i,
                 std::chrono::duration<double, std::milli>(watch.Painted - clicked).count(),
                 StatusKb("VmHWM") / 1024, before / 1024, s.TotalTileNum, s.Rotate, s.FitToScreen,
                 static_cast<int>(game.Options.Emboss), s.ImageW, s.ImageH, visible.W, visible.H,
-                static_cast<long long>(estimate >> 20));
+                static_cast<long long>(estimate.Total() >> 20));
+    std::printf("parts %d held %lld %lld %lld %lld estimate %lld %lld %lld %lld %lld\n", i,
+                Mb(held.Pictures), Mb(held.Masks), Mb(held.Windows), Mb(held.Sprites),
+                Mb(estimate.Pictures), Mb(estimate.Masks), Mb(estimate.Windows),
+                Mb(estimate.Sprites), Mb(estimate.Cutter));
     std::fflush(stdout);
   }
   // A look at what was timed: the main window after the last open.
@@ -211,8 +236,9 @@ double Median(std::vector<double> v) {
 int RunParent(const char* self, const Choice& c) {
   const std::string folder = MakeProgramFolder(c);
   std::vector<double> first, later;
-  long peakFirst = 0, peakAll = 0, residentBefore = 0;
-  std::string described;
+  long peakFirst = 0, peakAll = 0, residentBefore = 0, ownPeak = 0;
+  long long estimated = 0;
+  std::string described, parts;
   for (int run = 0; run < c.Runs; ++run) {
     const std::string command = std::string(self) + " --child '" + folder + "' " +
                                 std::to_string(c.Level) + " " + std::to_string(c.Opens);
@@ -225,6 +251,7 @@ int RunParent(const char* self, const Choice& c) {
       long peak = 0, before = 0;
       char image[32] = {}, visible[32] = {};
       long long estimate = 0;
+      if (run == 0 && std::strncmp(line, "parts 0 ", 8) == 0) parts = line + 8;
       if (std::sscanf(line, "open %d %lf %ld %ld %d %d %d %d %31s %31s %lld", &index, &ms, &peak,
                       &before, &pieces, &rotate, &fit, &emboss, image, visible, &estimate) != 11) {
         continue;
@@ -233,6 +260,8 @@ int RunParent(const char* self, const Choice& c) {
       (index == 0 ? first : later).push_back(ms);
       if (index == 0) {
         peakFirst = std::max(peakFirst, peak);
+        ownPeak = std::max(ownPeak, peak - before);
+        estimated = estimate;
         residentBefore = std::max(residentBefore, before);
       }
       peakAll = std::max(peakAll, peak);
@@ -255,6 +284,12 @@ int RunParent(const char* self, const Choice& c) {
       "before the open)\n",
       c.Runs, *std::min_element(first.begin(), first.end()), Median(first), peakFirst,
       residentBefore);
+  std::printf(
+      "  the game's own peak (peak less what the process held before): %ld MB; its estimate "
+      "%lld MB, %+.1f%%\n",
+      ownPeak, estimated, ownPeak > 0 ? 100.0 * (estimated - ownPeak) / ownPeak : 0.0);
+  // held: pictures masks windows sprites; estimate: the same and the cutter, in MB
+  std::printf("  first open's game holds / the estimate's parts (MB): %s", parts.c_str());
   if (!later.empty()) {
     std::printf("  later opens (%zu): min %.0f ms, median %.0f ms; peak %ld MB\n", later.size(),
                 *std::min_element(later.begin(), later.end()), Median(later), peakAll);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "cutter/piece_grid.h"
 
@@ -27,18 +28,43 @@ TEST(GameMemory, GrowsWithThePictureRotationPiecesAndBoard) {
   const GameMemory b = EstimateGameMemory(turned, 1920, 1040);
   EXPECT_EQ(b.Masks, 4 * a.Masks) << "a mask in each rotation";
   EXPECT_EQ(b.Pictures - a.Pictures, 3 * int64_t{4000 * 3 * 3000}) << "three more pictures";
-  EXPECT_EQ(a.Windows, 7 * int64_t{1920 * 3 * 1040}) << "two boards, the back buffer, 4 pockets";
-  EXPECT_EQ(a.Sprites, int64_t{plain.TotalTileNum} * (plain.MaskS + 3) * (plain.MaskS + 3) * 4);
-  // What a 3600 x 2700 game of 16,800 turning pieces was measured to take: 508 MB at its peak
-  // with three window buffers; the estimate, with all seven, is above it.
-  const JigsawState measured = Picture(3600, 2700, true, 1);
-  ASSERT_EQ(measured.TotalTileNum, 16800);
-  EXPECT_GT(EstimateGameMemory(measured, 3600, 2700).Total(), int64_t{508} << 20);
+  EXPECT_EQ(a.Windows, 3 * int64_t{1920 * 3 * 1040}) << "two boards and the back buffer";
+  EXPECT_EQ(a.Pockets, 4 * int64_t{1920 * 3 * 1040}) << "four pockets, once opened";
+  EXPECT_EQ(a.InPlay(), a.Total() + a.Pockets);
+  EXPECT_EQ(b.Sprites, a.Sprites) << "a turned piece's sprite is as large";
+  JigsawState framed = plain;
+  framed.BorderStyle = BorderKind::kFrame;
+  ChooseGrid(framed, 4000, 3000);
+  EXPECT_GT(EstimateGameMemory(framed, 1920, 1040).Sprites - a.Sprites,
+            4 * int64_t{4000 * 3000} * 9 / 10)
+      << "the frame's sprite is as large as the picture";
+}
+
+TEST(GameMemory, StaysAboveWhatOpeningsWereMeasuredToTakeAndNotFarAbove) {
+  // Pictures opened in the game on a board of their size: the process's peak less what it held
+  // before the open (64 MB), in MB.
+  struct Measured {
+    int32_t W, H;
+    int Level;
+    bool Rotate;
+    int64_t PeakMb;
+  } cases[] = {{4000, 3000, 12, false, 266}, {4000, 3000, 12, true, 482},
+               {4000, 3000, 4, false, 268},  {4000, 3000, 4, true, 485},
+               {4000, 3000, 0, false, 274},  {4000, 3000, 0, true, 491},
+               {4096, 3200, 0, false, 291},  {4096, 3200, 0, true, 520}};
+  for (const Measured& c : cases) {
+    const JigsawState s = Picture(c.W, c.H, c.Rotate, c.Level);
+    const int64_t estimate = EstimateGameMemory(s, c.W, c.H).Total();
+    const int64_t peak = c.PeakMb << 20;
+    EXPECT_GE(estimate, peak) << s.TotalTileNum << " pieces, rotate " << c.Rotate;
+    EXPECT_LE(estimate, peak + peak * 15 / 100) << s.TotalTileNum << " pieces, rotate " << c.Rotate;
+  }
 }
 
 TEST(GameMemory, TooMuchForTheBudgetIsRefusedInWords) {
   const JigsawState huge = Picture(16000, 16000, true, 13);
-  const int64_t need = EstimateGameMemory(huge, 16000, 16000).Total();
+  // The budget leaves room for the pockets too.
+  const int64_t need = EstimateGameMemory(huge, 16000, 16000).InPlay();
   EXPECT_EQ(MemoryProblem(huge, 16000, 16000, need), "");
   const std::string problem = MemoryProblem(huge, 16000, 16000, need - 1);
   EXPECT_NE(problem.find("16000 x 16000 picture in 15625 pieces with rotation needs about"),
@@ -52,7 +78,11 @@ TEST(GameMemory, TooMuchForTheBudgetIsRefusedInWords) {
   setenv("ORVIK_MEMORY_BUDGET_MB", "64", 1);
   EXPECT_EQ(GameMemoryBudget(), int64_t{64} << 20);
   unsetenv("ORVIK_MEMORY_BUDGET_MB");
-  EXPECT_GT(GameMemoryBudget(), int64_t{64} << 20);
+  const int64_t before = GameMemoryBudget();
+  EXPECT_GT(before, int64_t{64} << 20);
+  // What the program holds (a game still in play) comes off what the next game may take.
+  std::vector<uint8_t> held(size_t{64} << 20, 1);
+  EXPECT_LT(GameMemoryBudget(), before - (int64_t{48} << 20)) << int(held[12345]);
 }
 
 }  // namespace

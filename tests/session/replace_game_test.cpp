@@ -52,7 +52,6 @@ OpenedGame Opened(bool saved) {
   g.View.BoardW = 800;  // the size the opening asked for; the screen lays the board out
   o.Extras.InfoLines = {"the new picture"};
   o.Extras.Preview = Filled(24, 18, RGB(70, 70, 70));
-  o.Extras.SourcePicture = Filled(80, 60, RGB(50, 50, 50));
   o.JigName = "Lake";
   if (saved) {
     o.SavedPath = "/games/Lake.sv1";
@@ -110,7 +109,6 @@ TEST(ReplaceGame, TheOpenedGameTakesThePlaceOfTheGameInPlayWhole) {
     EXPECT_TRUE(g.Flags.BusyFlag);
     EXPECT_EQ(extras.InfoLines, std::vector<std::string>{"the new picture"});
     EXPECT_EQ(extras.Preview.Width, 24);
-    EXPECT_EQ(extras.SourcePicture.Width, 80);
     EXPECT_EQ(names.sJigName, "Lake");
     EXPECT_EQ(names.sJig, c.Jig);
     EXPECT_EQ(names.sSolve, c.Solve);

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -27,17 +29,30 @@ GameMemory EstimateGameMemory(const JigsawState& s, int32_t boardW, int32_t boar
   GameMemory m;
   const int rotations = s.Rotate == 1 ? 4 : 1;
   const int64_t picture = BufferBytes(s.ImageW, s.ImageH);
-  // The rotations, the whole picture kept for the thumbnail and the solved image, and the
-  // thumbnail's own half-size copies.
-  m.Pictures = rotations * picture + picture + picture / 4 * 2;
-  m.Masks = rotations *
-            BufferBytes(int64_t{s.ImageW} + 2 * kMaskMargin, int64_t{s.ImageH} + 2 * kMaskMargin);
-  m.Windows = (3 + kPocketCount) * BufferBytes(boardW, boardH);
-  const int64_t side = int64_t{s.MaskS} + kWoodSide;
-  m.Sprites = int64_t{std::max(s.TotalTileNum, 0)} * side * side * 4;
-  // The cut works over the whole picture beside the masks; 4 bytes a pixel covers what a
-  // 4000 x 3000 cut was measured to take.
-  m.Cutter = int64_t{s.ImageW} * s.ImageH * 4;
+  // The thumbnail keeps the picture at half size, and draws it at about a quarter.
+  m.Pictures = rotations * picture + picture / 4 + picture / 16;
+  m.Masks =
+      rotations * BufferBytes(int64_t{s.ImageW} + kMaskMargin, int64_t{s.ImageH} + kMaskMargin);
+  const int64_t board = BufferBytes(boardW, boardH);
+  m.Windows = 3 * board;
+  m.Pockets = kPocketCount * board;
+  // A sprite is its piece's box and a wood side, 4 bytes a pixel. A box is the piece's cell and,
+  // on each side where a tab goes out, the margin into the neighbour's: one side in two, so on
+  // average one margin per cell across and down. Summed over the grid, the boxes' widths add up
+  // column by column and their heights row by row. A frame is a piece as large as the picture.
+  const bool framed = s.BorderStyle == BorderKind::kFrame;
+  const int64_t cols = std::max(s.TilePX, 0), rows = std::max(s.TilePY, 0);
+  const int64_t inside = framed ? 2 * kBorderWidth : 0;
+  const int64_t widths =
+      s.ImageW - inside + s.Margin * std::max<int64_t>(cols - 1, 0) + kWoodSide * cols;
+  const int64_t heights =
+      s.ImageH - inside + s.Margin * std::max<int64_t>(rows - 1, 0) + kWoodSide * rows;
+  m.Sprites = 4 * (cols > 0 && rows > 0 ? widths * heights : 0) +
+              (framed ? 4 * (int64_t{s.ImageW} + kWoodSide) * (s.ImageH + kWoodSide) : 0);
+  // The cut's working memory is freed before the boards are made, but what the decoder, the
+  // allocator and the window system hold at the peak besides the parts above was measured to
+  // come near it: 3.5 bytes a pixel covers both (measured at 4000 x 3000 and 4096 x 3200).
+  m.Cutter = int64_t{s.ImageW} * s.ImageH * 7 / 2;
   return m;
 }
 
@@ -49,11 +64,18 @@ int64_t GameMemoryBudget() {
   const long pages = ::sysconf(_SC_PHYS_PAGES);
   const long pageSize = ::sysconf(_SC_PAGE_SIZE);
   if (pages <= 0 || pageSize <= 0) return int64_t{4} << 30;
-  return static_cast<int64_t>(pages) * pageSize / 4 * 3;
+  // The game in play, if any, is freed only once the new one is ready.
+  long long size = 0, resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%lld %lld", &size, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  const int64_t budget = static_cast<int64_t>(pages) * pageSize / 4 * 3;
+  return std::max<int64_t>(budget - static_cast<int64_t>(resident) * pageSize, 0);
 }
 
 std::string MemoryProblem(const JigsawState& s, int32_t boardW, int32_t boardH, int64_t budget) {
-  const int64_t need = EstimateGameMemory(s, boardW, boardH).Total();
+  const int64_t need = EstimateGameMemory(s, boardW, boardH).InPlay();
   if (need <= budget) return {};
   return "a game of this " + std::to_string(s.ImageW) + " x " + std::to_string(s.ImageH) +
          " picture in " + std::to_string(s.TotalTileNum) + " pieces" +

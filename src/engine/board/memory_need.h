@@ -11,18 +11,23 @@
 namespace orvik {
 
 struct GameMemory {
-  int64_t Pictures = 0;  // the picture in each rotation, with the copies the windows keep
+  int64_t Pictures = 0;  // the picture in each rotation, and the thumbnail's half-size copies
   int64_t Masks = 0;     // the piece masks in each rotation
-  int64_t Windows = 0;   // the two boards, the back buffer and the four pockets
+  int64_t Windows = 0;   // the two boards and the back buffer
   int64_t Sprites = 0;   // every piece drawn once, in its rotation
-  int64_t Cutter = 0;    // the cut's own working memory
+  int64_t Cutter = 0;    // the cut's own working memory, much of which the allocator keeps
+  int64_t Pockets = 0;   // the four pockets' pictures, made when each is first opened
+  // What the game takes once open, the peak of its opening.
   int64_t Total() const { return Pictures + Masks + Windows + Sprites + Cutter; }
+  // With every pocket open as well: what the budget must leave room for.
+  int64_t InPlay() const { return Total() + Pockets; }
 };
 
 // For the state's picture (ImageW x ImageH), pieces and rotation, on a board of w x h.
 GameMemory EstimateGameMemory(const JigsawState& state, int32_t boardW, int32_t boardH);
 
-// Three quarters of the computer's physical memory, or ORVIK_MEMORY_BUDGET_MB when set.
+// Three quarters of the computer's physical memory, or ORVIK_MEMORY_BUDGET_MB when set, less
+// what this program holds already (a game in play stays until the new one is ready).
 int64_t GameMemoryBudget();
 
 // Why the game cannot be built within budget, in words for the user; "" when it can.

@@ -67,7 +67,7 @@ Rect PieceBox(const Piece& p, int r, const JigsawState& s, const ImageBuffer& ma
 
 // Scratch of one piece's box, kept between pieces.
 struct CardScratch {
-  std::vector<uint8_t> In;                   // 1 on the piece's pixels, with a border of 0 all round
+  std::vector<uint8_t> In;  // 1 on the piece's pixels, with a border of 0 all round
   std::array<std::vector<int8_t>, 4> Light;  // each turn's light of the piece's pixels, 0 elsewhere
 };
 

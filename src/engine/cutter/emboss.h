@@ -31,8 +31,8 @@ void Emboss(ImageBuffer& mask, int rotation, const JigsawState& state,
 
 // Writes the rims of the first `turns` masks (1, or 4 when pieces turn), each holding mask 0's
 // ids turned and reset rims, on two threads; a progress step for each mask.
-bool EmbossMasks(MaskSet& masks, int turns, const JigsawState& state,
-                 std::span<const Piece> pieces, EmbossStyle style, EngineHost& host);
+bool EmbossMasks(MaskSet& masks, int turns, const JigsawState& state, std::span<const Piece> pieces,
+                 EmbossStyle style, EngineHost& host);
 
 // The options dialog's sample: the sample piece (mask pixels whose first byte is 0) drawn
 // from the sample picture with the style's rim, on the background colour.

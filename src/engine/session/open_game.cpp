@@ -60,14 +60,16 @@ Result<OpenedGame> CutJigsaw(const std::string& path, const JigsawState& selecti
                                    fit ? Size{s.FitW, s.FitH} : Size{});
   if (!content) return content.error();
   g.Extras.InfoLines = std::move(content->InfoLines);
-  g.Extras.SourcePicture = std::move(content->Picture);
+  // The game's picture is never drawn on: the thumbnail and the solved picture take it as it is.
+  ImageBuffer& picture = game.View.PictureBuffer[0];
+  picture = std::move(content->Picture);
   host.ProgressStep();
   // Fitted to the screen when the user asked for it and the picture is larger.
   if (fit) {
     ImageBuffer fitted;
     if (!CreateBuffer(fitted, s.FitW, s.FitH)) return OutOfMemory(path);
-    ScaleBilinear(fitted, g.Extras.SourcePicture);
-    g.Extras.SourcePicture = std::move(fitted);
+    ScaleBilinear(fitted, picture);
+    picture = std::move(fitted);
     s.ImageW = s.FitW;
     s.ImageH = s.FitH;
   }
@@ -80,9 +82,6 @@ Result<OpenedGame> CutJigsaw(const std::string& path, const JigsawState& selecti
   host.ProgressStep();
   host.ProgressStep();  // the thumbnail window takes the picture when the game starts
   s.GameSeed = static_cast<int32_t>(rng.State());
-  if (!CopyFromBitmap(game.View.PictureBuffer[0], ViewOf(g.Extras.SourcePicture))) {
-    return OutOfMemory(path);
-  }
   host.ProgressStep();
   if (!CutPicture(s, game.Model.Pieces, game.View.MaskBuffer[0], options.Emboss, rng, host, nullptr,
                   ThirdSiteSearch::kSpatialIndex, pictureShapes)) {
@@ -112,9 +111,6 @@ Result<OpenedGame> LoadSavedGame(const std::string& path, const SavedGameHeader&
   game.Model.State = header.State;
   CopyFromBitmap(g.Extras.Preview, ViewOf(header.Preview));
   g.Extras.InfoLines = std::move(content->InfoLines);
-  if (!CopyFromBitmap(g.Extras.SourcePicture, ViewOf(content->Picture))) {
-    return OutOfMemory(path);
-  }
   game.View.PictureBuffer[0] = std::move(content->Picture);
   game.View.MaskBuffer[0] = std::move(content->Mask);
   host.ProgressStep();

@@ -22,7 +22,6 @@ namespace orvik {
 struct GameExtras {
   ImageBuffer Preview;  // the image info window's thumbnail, saved with the game
   std::vector<std::string> InfoLines;
-  ImageBuffer SourcePicture;  // the whole picture, for the thumbnail and the solved picture
 };
 
 // A game ready to play and what goes with it.

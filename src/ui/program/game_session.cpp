@@ -149,7 +149,7 @@ bool GameSession::StartGame(const std::string& path) {
   TF_Small& thumb = *w_.Thumbnail;
   const bool thumbShown = thumb.isVisible();
   thumb.hide();
-  if (!thumb.SetupThumbnail(state_.Extras.SourcePicture)) {
+  if (!thumb.SetupThumbnail(view.PictureBuffer[0])) {
     ShowMessageBox(w_.Main, path + ": not enough memory for the thumbnail", MsgIcon::kExclamation);
   }
   if (savedGame) {
