@@ -9,7 +9,8 @@
 // The picture is the JPEG named by ORVIK_BENCH_PICTURE, else a 4:3 desktop background when
 // installed, else a detailed picture made here, scaled to WxH (4000x3000 unless told). It runs on
 // the platform QT_QPA_PLATFORM names, else on the display (scripts/bench runs it under Xvfb at 1600
-// x 1000), else offscreen.
+// x 1000), else offscreen. ORVIK_OPEN_SPANS names a file to which each open's span (clock
+// seconds, the system's monotonic clock) is added, and ORVIK_OPEN_SHOT a picture of the window.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -216,6 +217,16 @@ int RunChild(int argc, char** argv, const std::string& folder, int level, int op
                 StatusKb("VmHWM") / 1024, before / 1024, s.TotalTileNum, s.Rotate, s.FitToScreen,
                 static_cast<int>(game.Options.Emboss), s.ImageW, s.ImageH, visible.W, visible.H,
                 static_cast<long long>(estimate.Total() >> 20));
+    // For a profile of just this span: perf record -k CLOCK_MONOTONIC, then perf report --time.
+    if (const char* spans = std::getenv("ORVIK_OPEN_SPANS")) {
+      if (FILE* f = std::fopen(spans, "a")) {
+        auto seconds = [](Clock::time_point t) {
+          return std::chrono::duration<double>(t.time_since_epoch()).count();
+        };
+        std::fprintf(f, "%.6f,%.6f\n", seconds(clicked), seconds(watch.Painted));
+        std::fclose(f);
+      }
+    }
     std::printf("parts %d held %lld %lld %lld %lld estimate %lld %lld %lld %lld %lld\n", i,
                 Mb(held.Pictures), Mb(held.Masks), Mb(held.Windows), Mb(held.Sprites),
                 Mb(estimate.Pictures), Mb(estimate.Masks), Mb(estimate.Windows),
@@ -233,12 +244,63 @@ double Median(std::vector<double> v) {
   return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
 }
 
+// What the runs' children reported, gathered.
+struct Tally {
+  std::vector<double> First, Later;
+  long PeakFirst = 0, PeakAll = 0, ResidentBefore = 0, OwnPeak = 0;
+  long long Estimated = 0;
+  std::string Described, Parts;
+
+  // Takes one line of a child's; true for an open's.
+  bool Take(const char* line, bool firstRun) {
+    int index = 0, pieces = 0, rotate = 0, fit = 0, emboss = 0;
+    double ms = 0;
+    long peak = 0, before = 0;
+    char image[32] = {}, visible[32] = {};
+    long long estimate = 0;
+    if (firstRun && std::strncmp(line, "parts 0 ", 8) == 0) Parts = line + 8;
+    if (std::sscanf(line, "open %d %lf %ld %ld %d %d %d %d %31s %31s %lld", &index, &ms, &peak,
+                    &before, &pieces, &rotate, &fit, &emboss, image, visible, &estimate) != 11) {
+      return false;
+    }
+    (index == 0 ? First : Later).push_back(ms);
+    if (index == 0) {
+      PeakFirst = std::max(PeakFirst, peak);
+      OwnPeak = std::max(OwnPeak, peak - before);
+      Estimated = estimate;
+      ResidentBefore = std::max(ResidentBefore, before);
+    }
+    PeakAll = std::max(PeakAll, peak);
+    Described = std::to_string(pieces) + " pieces, picture " + image + ", rotation " +
+                (rotate ? "on" : "off") + ", " + (fit ? "fitted" : "not fitted") + ", emboss " +
+                std::to_string(emboss) + ", board shows " + visible + "; the game's estimate " +
+                std::to_string(estimate) + " MB";
+    return true;
+  }
+
+  void Print(int runs) const {
+    std::printf("%s\n", Described.c_str());
+    std::printf(
+        "  first open (fresh process, %d runs): min %.0f ms, median %.0f ms; peak %ld MB (%ld MB "
+        "before the open)\n",
+        runs, *std::min_element(First.begin(), First.end()), Median(First), PeakFirst,
+        ResidentBefore);
+    std::printf(
+        "  the game's own peak (peak less what the process held before): %ld MB; its estimate "
+        "%lld MB, %+.1f%%\n",
+        OwnPeak, Estimated, OwnPeak > 0 ? 100.0 * (Estimated - OwnPeak) / OwnPeak : 0.0);
+    // held: pictures masks windows sprites; estimate: the same and the cutter, in MB
+    std::printf("  first open's game holds / the estimate's parts (MB): %s", Parts.c_str());
+    if (!Later.empty()) {
+      std::printf("  later opens (%zu): min %.0f ms, median %.0f ms; peak %ld MB\n", Later.size(),
+                  *std::min_element(Later.begin(), Later.end()), Median(Later), PeakAll);
+    }
+  }
+};
+
 int RunParent(const char* self, const Choice& c) {
   const std::string folder = MakeProgramFolder(c);
-  std::vector<double> first, later;
-  long peakFirst = 0, peakAll = 0, residentBefore = 0, ownPeak = 0;
-  long long estimated = 0;
-  std::string described, parts;
+  Tally tally;
   for (int run = 0; run < c.Runs; ++run) {
     const std::string command = std::string(self) + " --child '" + folder + "' " +
                                 std::to_string(c.Level) + " " + std::to_string(c.Opens);
@@ -246,29 +308,7 @@ int RunParent(const char* self, const Choice& c) {
     char line[512];
     int lines = 0;
     while (pipe != nullptr && fgets(line, sizeof line, pipe) != nullptr) {
-      int index = 0, pieces = 0, rotate = 0, fit = 0, emboss = 0;
-      double ms = 0;
-      long peak = 0, before = 0;
-      char image[32] = {}, visible[32] = {};
-      long long estimate = 0;
-      if (run == 0 && std::strncmp(line, "parts 0 ", 8) == 0) parts = line + 8;
-      if (std::sscanf(line, "open %d %lf %ld %ld %d %d %d %d %31s %31s %lld", &index, &ms, &peak,
-                      &before, &pieces, &rotate, &fit, &emboss, image, visible, &estimate) != 11) {
-        continue;
-      }
-      ++lines;
-      (index == 0 ? first : later).push_back(ms);
-      if (index == 0) {
-        peakFirst = std::max(peakFirst, peak);
-        ownPeak = std::max(ownPeak, peak - before);
-        estimated = estimate;
-        residentBefore = std::max(residentBefore, before);
-      }
-      peakAll = std::max(peakAll, peak);
-      described = std::to_string(pieces) + " pieces, picture " + image + ", rotation " +
-                  (rotate ? "on" : "off") + ", " + (fit ? "fitted" : "not fitted") + ", emboss " +
-                  std::to_string(emboss) + ", board shows " + visible + "; the game's estimate " +
-                  std::to_string(estimate) + " MB";
+      if (tally.Take(line, run == 0)) ++lines;
     }
     const int status = pipe != nullptr ? pclose(pipe) : -1;
     if (lines != c.Opens || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -278,22 +318,7 @@ int RunParent(const char* self, const Choice& c) {
     }
   }
   fs::remove_all(folder);
-  std::printf("%s\n", described.c_str());
-  std::printf(
-      "  first open (fresh process, %d runs): min %.0f ms, median %.0f ms; peak %ld MB (%ld MB "
-      "before the open)\n",
-      c.Runs, *std::min_element(first.begin(), first.end()), Median(first), peakFirst,
-      residentBefore);
-  std::printf(
-      "  the game's own peak (peak less what the process held before): %ld MB; its estimate "
-      "%lld MB, %+.1f%%\n",
-      ownPeak, estimated, ownPeak > 0 ? 100.0 * (estimated - ownPeak) / ownPeak : 0.0);
-  // held: pictures masks windows sprites; estimate: the same and the cutter, in MB
-  std::printf("  first open's game holds / the estimate's parts (MB): %s", parts.c_str());
-  if (!later.empty()) {
-    std::printf("  later opens (%zu): min %.0f ms, median %.0f ms; peak %ld MB\n", later.size(),
-                *std::min_element(later.begin(), later.end()), Median(later), peakAll);
-  }
+  tally.Print(c.Runs);
   return 0;
 }
 
