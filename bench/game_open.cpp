@@ -198,6 +198,11 @@ int RunChild(int argc, char** argv, const std::string& folder, int level, int op
         1);
     watch.Seen = false;
     watch.Armed = false;
+    // The peak is the open's own: what start-up or an earlier open reached is forgotten.
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+      std::fputs("5", f);
+      std::fclose(f);
+    }
     const long before = StatusKb("VmRSS");
     program.Session().OpenFile("", false);
     watch.Armed = true;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <vector>
 
 #include "cutter/piece_grid.h"
 
@@ -30,7 +29,6 @@ TEST(GameMemory, GrowsWithThePictureRotationPiecesAndBoard) {
   EXPECT_EQ(b.Pictures - a.Pictures, 3 * int64_t{4000 * 3 * 3000}) << "three more pictures";
   EXPECT_EQ(a.Windows, 3 * int64_t{1920 * 3 * 1040}) << "two boards and the back buffer";
   EXPECT_EQ(a.Pockets, 4 * int64_t{1920 * 3 * 1040}) << "four pockets, once opened";
-  EXPECT_EQ(a.InPlay(), a.Total() + a.Pockets);
   EXPECT_EQ(b.Sprites, a.Sprites) << "a turned piece's sprite is as large";
   JigsawState framed = plain;
   framed.BorderStyle = BorderKind::kFrame;
@@ -63,8 +61,7 @@ TEST(GameMemory, StaysAboveWhatOpeningsWereMeasuredToTakeAndNotFarAbove) {
 
 TEST(GameMemory, TooMuchForTheBudgetIsRefusedInWords) {
   const JigsawState huge = Picture(16000, 16000, true, 13);
-  // The budget leaves room for the pockets too.
-  const int64_t need = EstimateGameMemory(huge, 16000, 16000).InPlay();
+  const int64_t need = EstimateGameMemory(huge, 16000, 16000).Total();
   EXPECT_EQ(MemoryProblem(huge, 16000, 16000, need), "");
   const std::string problem = MemoryProblem(huge, 16000, 16000, need - 1);
   EXPECT_NE(problem.find("16000 x 16000 picture in 15625 pieces with rotation needs about"),
@@ -78,11 +75,13 @@ TEST(GameMemory, TooMuchForTheBudgetIsRefusedInWords) {
   setenv("ORVIK_MEMORY_BUDGET_MB", "64", 1);
   EXPECT_EQ(GameMemoryBudget(), int64_t{64} << 20);
   unsetenv("ORVIK_MEMORY_BUDGET_MB");
-  const int64_t before = GameMemoryBudget();
-  EXPECT_GT(before, int64_t{64} << 20);
-  // What the program holds (a game still in play) comes off what the next game may take.
-  std::vector<uint8_t> held(size_t{64} << 20, 1);
-  EXPECT_LT(GameMemoryBudget(), before - (int64_t{48} << 20)) << int(held[12345]);
+  EXPECT_GT(GameMemoryBudget(), int64_t{64} << 20);
+  // The pockets' pictures are made when they are first opened, each checked then.
+  const int64_t pocket = EstimateGameMemory(huge, 16000, 16000).Pockets / 4;
+  EXPECT_EQ(PocketMemoryProblem(huge, 16000, 16000, 1, need + 2 * pocket), "");
+  EXPECT_NE(PocketMemoryProblem(huge, 16000, 16000, 2, need + 2 * pocket)
+                .find("a pocket of this game needs another"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,11 @@
 
 #include "board/options_change.h"
 
+#include "core/random.h"
+#include "cutter/emboss.h"
+#include "cutter/piece_grid.h"
+#include "support/test_images.h"
+
 namespace orvik {
 namespace {
 
@@ -24,6 +29,33 @@ TEST(OptionsChange, EmbossStepsAndSprites) {
     ChangeEmboss(g, c.style, [&] { ++steps; });
     EXPECT_EQ(steps, c.steps);
     EXPECT_EQ(g.Options.Emboss, c.style);
+  }
+}
+
+TEST(OptionsChange, AGameWhosePiecesDoNotTurnGetsItsOneMaskEmbossed) {
+  // A saved game may hold another value than 0 or 1 for turning: only 1 makes turned masks.
+  for (const uint8_t rotate : {uint8_t{0}, uint8_t{2}}) {
+    Game g;
+    JigsawState& s = g.Model.State;
+    s.Level = 4;
+    s.ImageW = 160;
+    s.ImageH = 120;
+    ChooseGrid(s, s.ImageW, s.ImageH);
+    s.Rotate = rotate;
+    RandomGenerator rng(5);
+    EngineHost quiet;
+    ASSERT_TRUE(
+        CutPicture(s, g.Model.Pieces, g.View.MaskBuffer[0], EmbossStyle::kPaper, rng, quiet));
+    g.View.PictureBuffer[0] = test::MakeNoise(s.ImageW, s.ImageH, 3);
+    ASSERT_TRUE(PrepareRotations(g));
+    ImageBuffer expected;
+    ASSERT_TRUE(CopyFromBitmap(expected, ViewOf(g.View.MaskBuffer[0])));
+    ResetEmboss(expected, EmbossStyle::kCardboard);
+    Emboss(expected, 0, s, g.Model.Pieces, EmbossStyle::kCardboard);
+    int steps = 0;
+    ChangeEmboss(g, EmbossStyle::kCardboard, [&] { ++steps; });
+    EXPECT_EQ(steps, EmbossChangeSteps(EmbossStyle::kCardboard, false)) << int{rotate};
+    EXPECT_TRUE(test::SamePixels(g.View.MaskBuffer[0], expected)) << int{rotate};
   }
 }
 

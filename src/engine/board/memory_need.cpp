@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -64,24 +63,27 @@ int64_t GameMemoryBudget() {
   const long pages = ::sysconf(_SC_PHYS_PAGES);
   const long pageSize = ::sysconf(_SC_PAGE_SIZE);
   if (pages <= 0 || pageSize <= 0) return int64_t{4} << 30;
-  // The game in play, if any, is freed only once the new one is ready.
-  long long size = 0, resident = 0;
-  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%lld %lld", &size, &resident) != 2) resident = 0;
-    std::fclose(statm);
-  }
-  const int64_t budget = static_cast<int64_t>(pages) * pageSize / 4 * 3;
-  return std::max<int64_t>(budget - static_cast<int64_t>(resident) * pageSize, 0);
+  return static_cast<int64_t>(pages) * pageSize / 4 * 3;
 }
 
 std::string MemoryProblem(const JigsawState& s, int32_t boardW, int32_t boardH, int64_t budget) {
-  const int64_t need = EstimateGameMemory(s, boardW, boardH).InPlay();
+  const int64_t need = EstimateGameMemory(s, boardW, boardH).Total();
   if (need <= budget) return {};
   return "a game of this " + std::to_string(s.ImageW) + " x " + std::to_string(s.ImageH) +
          " picture in " + std::to_string(s.TotalTileNum) + " pieces" +
          (s.Rotate == 1 ? " with rotation" : "") + " needs about " + Megabytes(need) +
          " of memory, more than the " + Megabytes(budget) +
          " one game may take on this computer; fit it to the screen or choose larger pieces";
+}
+
+std::string PocketMemoryProblem(const JigsawState& s, int32_t boardW, int32_t boardH, int open,
+                                int64_t budget) {
+  const GameMemory m = EstimateGameMemory(s, boardW, boardH);
+  const int64_t need = m.Total() + m.Pockets / kPocketCount * (int64_t{open} + 1);
+  if (need <= budget) return {};
+  return "a pocket of this game needs another " + Megabytes(m.Pockets / kPocketCount) +
+         " of memory, and with it the game would need more than the " + Megabytes(budget) +
+         " one game may take on this computer; move pieces to the second board instead";
 }
 
 }  // namespace orvik

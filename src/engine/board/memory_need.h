@@ -17,20 +17,22 @@ struct GameMemory {
   int64_t Sprites = 0;   // every piece drawn once, in its rotation
   int64_t Cutter = 0;    // the cut's own working memory, much of which the allocator keeps
   int64_t Pockets = 0;   // the four pockets' pictures, made when each is first opened
-  // What the game takes once open, the peak of its opening.
+  // What the game takes once open, the peak of its opening: what the budget check weighs.
   int64_t Total() const { return Pictures + Masks + Windows + Sprites + Cutter; }
-  // With every pocket open as well: what the budget must leave room for.
-  int64_t InPlay() const { return Total() + Pockets; }
 };
 
 // For the state's picture (ImageW x ImageH), pieces and rotation, on a board of w x h.
 GameMemory EstimateGameMemory(const JigsawState& state, int32_t boardW, int32_t boardH);
 
-// Three quarters of the computer's physical memory, or ORVIK_MEMORY_BUDGET_MB when set, less
-// what this program holds already (a game in play stays until the new one is ready).
+// Three quarters of the computer's physical memory, or ORVIK_MEMORY_BUDGET_MB when set.
 int64_t GameMemoryBudget();
 
 // Why the game cannot be built within budget, in words for the user; "" when it can.
 std::string MemoryProblem(const JigsawState& state, int32_t boardW, int32_t boardH, int64_t budget);
+
+// Why one more pocket picture (board-sized) cannot be made for the game with `open` pockets
+// holding one already; "" when it can.
+std::string PocketMemoryProblem(const JigsawState& state, int32_t boardW, int32_t boardH, int open,
+                                int64_t budget);
 
 }  // namespace orvik

@@ -10,7 +10,8 @@ int EmbossChangeSteps(EmbossStyle style, bool rotate) {
 }
 
 void ChangeEmboss(Game& game, EmbossStyle style, const std::function<void()>& step) {
-  const int rotations = game.Model.State.Rotate != 0 ? 4 : 1;
+  // The turned masks exist only in a game whose pieces turn.
+  const int rotations = game.Model.State.Rotate == 1 ? 4 : 1;
   for (int r = 0; r < rotations; ++r) ResetEmboss(game.View.MaskBuffer[r], style);
   if (step) step();
   game.Options.Emboss = style;

@@ -277,8 +277,10 @@ void Emboss(ImageBuffer& mask, int rotation, const JigsawState& s, std::span<con
 bool EmbossMasks(MaskSet& masks, int turns, const JigsawState& s, std::span<const Piece> pieces,
                  EmbossStyle style, EngineHost& host) {
   if (style == EmbossStyle::kNone) return true;
-  // Without a mask there is nothing to write, but the steps still come.
-  if (masks[0].Width == 0) pieces = {};
+  // Without the masks there is nothing to write, but the steps still come.
+  for (int r = 0; r < turns; ++r) {
+    if (masks[r].Width == 0) pieces = {};
+  }
   if (style == EmbossStyle::kWood) {
     // Wood's band falls on the neighbours' pixels: a mask to a thread at a time.
     auto everyOther = [&](int first) {

@@ -3,11 +3,13 @@
 #include <QScreen>
 
 #include "board/draw.h"
+#include "board/memory_need.h"
 #include "board/play.h"
 #include "board/selection.h"
 #include "core/text.h"
 #include "game/main_window.h"
 #include "lang/language.h"
+#include "platform/message_box.h"
 #include "platform/qt_image.h"
 
 namespace orvik {
@@ -155,6 +157,18 @@ bool PocketSet::OpenPocketImage(int k, int32_t w, int32_t h, bool reset) {
   TF_Pocket& p = *pockets_[k];
   const int window = PocketWindow(k);
   if (reset) {
+    // A pocket's picture is as large as a board: the game must still fit in its budget.
+    if (game_.View.WindowBuffer[window].Width == 0) {
+      int open = 0;
+      for (int j = 0; j < kPocketCount; ++j)
+        open += game_.View.WindowBuffer[PocketWindow(j)].Width > 0;
+      const std::string problem = PocketMemoryProblem(game_.Model.State, game_.View.BoardW,
+                                                      game_.View.BoardH, open, GameMemoryBudget());
+      if (!problem.empty()) {
+        ShowMessageBox(&main_, problem, MsgIcon::kExclamation);
+        return false;
+      }
+    }
     // Made beside the old picture: when memory runs out, the pieces keep the one they have.
     ImageBuffer fresh;
     if (!CreateBuffer(fresh, game_.View.BoardW, game_.View.BoardH)) return false;

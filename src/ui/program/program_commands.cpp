@@ -413,7 +413,7 @@ void ProgramCommands::OptionsCommand() {
   if (c.MoveOWChoice >= 0) controls.MoveOW = kControlChoices[c.MoveOWChoice];
   w_.QuickHelp->ShowControls(controls);
   if (c.Emboss != options.Emboss) {
-    const bool rotate = game_.Model.State.Rotate != 0;
+    const bool rotate = game_.Model.State.Rotate == 1;
     w_.Host->ProgressStart(LangSection::kMainForm, "Prog_ChangeEmboss",
                            EmbossChangeSteps(c.Emboss, rotate));
     ChangeEmboss(game_, c.Emboss, [this] { w_.Host->ProgressStep(); });
