@@ -8,6 +8,7 @@
 
 #include "app_fixture.h"
 #include "board/groups.h"
+#include "board/memory_need.h"
 #include "board/play.h"
 #include "game/main_window.h"
 #include "game/pocket_set.h"
@@ -49,6 +50,26 @@ struct PocketGame {
 QPoint ViewMiddle(TF_Pocket& p) {
   const QWidget& w = *p.ScrollBox().viewport();
   return w.mapToGlobal(QPoint(w.width() / 2, w.height() / 2));
+}
+
+TEST(Pockets, APocketThatWouldTakeTheGameBeyondItsMemoryStaysShutAndSaysWhy) {
+  PocketGame t("Tight");
+  Game& g = t.G();
+  const GameMemory m = EstimateGameMemory(g.Model.State, g.View.BoardW, g.View.BoardH);
+  const int64_t budgetMb = (m.Total() + (int64_t{1} << 20) - 1) >> 20;
+  ASSERT_GT(m.Total() + m.Pockets / 4, budgetMb << 20) << "a pocket must not fit in the rounding";
+  setenv("ORVIK_MEMORY_BUDGET_MB", std::to_string(budgetMb).c_str(), 1);
+  MessageAnswers answers;
+  t.Main().Action(Command::kPocketsPocket1)->trigger();
+  unsetenv("ORVIK_MEMORY_BUDGET_MB");
+  ASSERT_EQ(answers.Texts.size(), 1u);
+  EXPECT_NE(answers.Texts[0].find("a pocket of this game needs another"), std::string::npos)
+      << answers.Texts[0];
+  EXPECT_FALSE(t.Pockets().Pocket(0).isVisible());
+  EXPECT_EQ(g.View.WindowBuffer[2].Width, 0);
+  // With room, it opens.
+  t.Main().Action(Command::kPocketsPocket1)->trigger();
+  EXPECT_TRUE(t.Pockets().Pocket(0).isVisible());
 }
 
 TEST(Pockets, OpenAtAQuarterOfTheBoardAndAnEmptyOneGivesItsPictureBackOnClosing) {
