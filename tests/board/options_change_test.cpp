@@ -6,6 +6,7 @@
 #include "core/random.h"
 #include "cutter/emboss.h"
 #include "cutter/piece_grid.h"
+#include "support/step_host.h"
 #include "support/test_images.h"
 
 namespace orvik {
@@ -25,9 +26,9 @@ TEST(OptionsChange, EmbossStepsAndSprites) {
     // Without a game the steps still come, with nothing to emboss.
     Game g;
     g.Model.State.Rotate = c.rotate ? 1 : 0;
-    int steps = 0;
-    ChangeEmboss(g, c.style, [&] { ++steps; });
-    EXPECT_EQ(steps, c.steps);
+    test::StepHost host;
+    ChangeEmboss(g, c.style, host);
+    EXPECT_EQ(host.Steps, c.steps);
     EXPECT_EQ(g.Options.Emboss, c.style);
   }
 }
@@ -52,9 +53,9 @@ TEST(OptionsChange, AGameWhosePiecesDoNotTurnGetsItsOneMaskEmbossed) {
     ASSERT_TRUE(CopyFromBitmap(expected, ViewOf(g.View.MaskBuffer[0])));
     ResetEmboss(expected, EmbossStyle::kCardboard);
     Emboss(expected, 0, s, g.Model.Pieces, EmbossStyle::kCardboard);
-    int steps = 0;
-    ChangeEmboss(g, EmbossStyle::kCardboard, [&] { ++steps; });
-    EXPECT_EQ(steps, EmbossChangeSteps(EmbossStyle::kCardboard, false)) << int{rotate};
+    test::StepHost host;
+    ChangeEmboss(g, EmbossStyle::kCardboard, host);
+    EXPECT_EQ(host.Steps, EmbossChangeSteps(EmbossStyle::kCardboard, false)) << int{rotate};
     EXPECT_TRUE(test::SamePixels(g.View.MaskBuffer[0], expected)) << int{rotate};
   }
 }

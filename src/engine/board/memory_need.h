@@ -15,7 +15,7 @@ struct GameMemory {
   int64_t Masks = 0;     // the piece masks in each rotation
   int64_t Windows = 0;   // the two boards and the back buffer
   int64_t Sprites = 0;   // every piece drawn once, in its rotation
-  int64_t Cutter = 0;    // the cut's own working memory, much of which the allocator keeps
+  int64_t Cutter = 0;    // the cut's working memory, standing also for the toolkit's share
   int64_t Pockets = 0;   // the four pockets' pictures, made when each is first opened
   // What the game takes once open, the peak of its opening: what the budget check weighs.
   int64_t Total() const { return Pictures + Masks + Windows + Sprites + Cutter; }

@@ -9,24 +9,13 @@ int EmbossChangeSteps(EmbossStyle style, bool rotate) {
   return rotate ? 5 : 2;
 }
 
-void ChangeEmboss(Game& game, EmbossStyle style, const std::function<void()>& step) {
+void ChangeEmboss(Game& game, EmbossStyle style, EngineHost& host) {
   // The turned masks exist only in a game whose pieces turn.
   const int rotations = game.Model.State.Rotate == 1 ? 4 : 1;
   for (int r = 0; r < rotations; ++r) ResetEmboss(game.View.MaskBuffer[r], style);
-  if (step) step();
+  host.ProgressStep();
   game.Options.Emboss = style;
-  // The progress steps of the rims, from the threads' work.
-  class Steps : public EngineHost {
-   public:
-    explicit Steps(const std::function<void()>& step) : step_(step) {}
-    void ProgressStep() override {
-      if (step_) step_();
-    }
-
-   private:
-    const std::function<void()>& step_;
-  } steps(step);
-  EmbossMasks(game.View.MaskBuffer, rotations, game.Model.State, game.Model.Pieces, style, steps);
+  EmbossMasks(game.View.MaskBuffer, rotations, game.Model.State, game.Model.Pieces, style, host);
   ForgetSprites(game.View, game.Model.PieceCount());
 }
 

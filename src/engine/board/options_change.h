@@ -2,8 +2,6 @@
 // masks, and the second board emptied onto the first for single-board play.
 #pragma once
 
-#include <functional>
-
 #include "board/game.h"
 
 namespace orvik {
@@ -12,9 +10,9 @@ namespace orvik {
 int EmbossChangeSteps(EmbossStyle style, bool rotate);
 
 // Writes the style's emboss into the mask of every rotation the game has (none without a
-// game), calling step as often as EmbossChangeSteps says, and stores the style. The pieces'
-// sprites are made again, or the old look would stay on screen.
-void ChangeEmboss(Game& game, EmbossStyle style, const std::function<void()>& step);
+// game), with as many progress steps as EmbossChangeSteps says, and stores the style. The
+// pieces' sprites are made again, or the old look would stay on screen.
+void ChangeEmboss(Game& game, EmbossStyle style, EngineHost& host);
 
 // Every piece of the second board onto the first, where it lay; true when any moved.
 bool BringPiecesToFirstBoard(Game& game);

@@ -93,13 +93,14 @@ inline int8_t TurnLight(const int (&reach)[8], uint8_t on) {
   return static_cast<int8_t>(on ? std::clamp(sum / 128, -127, 127) : 0);
 }
 
-// A mask the rim is written into, and where the box's pixels lie in it: the box's first pixel,
-// and the bytes from one pixel to the next along the box's rows and down its columns.
+// A mask the rim is written into.
 struct RimTarget {
   ImageBuffer* Mask;
   int Turn;  // quarter turns of this mask from the one the walks read
 };
 
+// Where the pixel (x, y) of mask 0 lies in the target, and the bytes from it to the pixels
+// that follow it along its row and down its column of mask 0.
 uint8_t* TurnedPixel(const RimTarget& target, const JigsawState& s, int32_t x, int32_t y,
                      ptrdiff_t& alongRow, ptrdiff_t& downColumn) {
   ImageBuffer& m = *target.Mask;

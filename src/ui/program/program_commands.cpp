@@ -416,7 +416,7 @@ void ProgramCommands::OptionsCommand() {
     const bool rotate = game_.Model.State.Rotate == 1;
     w_.Host->ProgressStart(LangSection::kMainForm, "Prog_ChangeEmboss",
                            EmbossChangeSteps(c.Emboss, rotate));
-    ChangeEmboss(game_, c.Emboss, [this] { w_.Host->ProgressStep(); });
+    ChangeEmboss(game_, c.Emboss, *w_.Host);
     w_.Host->ProgressDone();
     redraw = true;
   }
