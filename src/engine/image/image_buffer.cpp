@@ -73,6 +73,14 @@ bool CreateBuffer(ImageBuffer& buf, int32_t w, int32_t h) {
   return true;
 }
 
+void BgraOverWhite(const uint8_t* bgra, uint8_t* bgr, int32_t width) {
+  for (int32_t x = 0; x < width; ++x, bgra += 4, bgr += 3) {
+    bgr[0] = OverWhite(bgra[0], bgra[3]);
+    bgr[1] = OverWhite(bgra[1], bgra[3]);
+    bgr[2] = OverWhite(bgra[2], bgra[3]);
+  }
+}
+
 void FreeBuffer(ImageBuffer& buf) {
   buf.Storage.reset();
   buf.Bits = nullptr;

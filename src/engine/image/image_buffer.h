@@ -106,6 +106,16 @@ inline uint8_t ClampByte(int value) {
   return static_cast<uint8_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
 }
 
+// Alpha is laid over white rather than dropped: the colour under a fully transparent pixel is
+// whatever the encoder left there (often black or leftovers of an edit), while a cut-out or a
+// logo is drawn to be seen on a light page.
+inline uint8_t OverWhite(uint8_t c, uint8_t a) {
+  return static_cast<uint8_t>((c * a + 255 * (255 - a) + 127) / 255);
+}
+
+// A row of blue-green-red-alpha pixels laid over white into blue-green-red.
+void BgraOverWhite(const uint8_t* bgra, uint8_t* bgr, int32_t width);
+
 inline BitmapView ViewOf(const ImageBuffer& buf) {
   return BitmapView{buf.Bits, buf.Width, buf.Height, buf.Stride};
 }

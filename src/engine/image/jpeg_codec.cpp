@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include <jpeglib.h>
 #include <jerror.h>
 // clang-format on
+
+#include "image/colour_profile.h"
 
 namespace orvik {
 
@@ -121,12 +124,41 @@ struct DecodeJob {
   ImageBuffer Image;
   std::vector<uint8_t> Row;
   ErrorCode FailCode = ErrorCode::kBadFormat;
+  PictureNotes* Notes = nullptr;  // wanted: the EXIF orientation and the colour profile
+  std::unique_ptr<CmykToSrgb> CmykProfile;
 };
+
+// After the header: the orientation from the EXIF segment, and the embedded colour profile,
+// which a CMYK picture uses while it is decoded and an RGB one leaves for later.
+void TakeNotes(DecodeJob& job, bool cmyk) {
+  if (job.Notes == nullptr) return;
+  for (jpeg_saved_marker_ptr m = job.Info.marker_list; m != nullptr; m = m->next) {
+    if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 &&
+        std::memcmp(m->data, "Exif\0", 6) == 0) {
+      job.Notes->Orientation = ExifOrientation({m->data, m->data_length});
+      break;
+    }
+  }
+  JOCTET* icc = nullptr;
+  unsigned int iccLength = 0;
+  if (!jpeg_read_icc_profile(&job.Info, &icc, &iccLength) || icc == nullptr) return;
+  if (cmyk) {
+    // Adobe's programs write CMYK as 255 - ink and say so with their marker.
+    job.CmykProfile = CmykToSrgb::FromProfile({icc, iccLength}, job.Info.saw_Adobe_marker != 0);
+  } else {
+    job.Notes->IccProfile.assign(icc, icc + iccLength);
+  }
+  std::free(icc);
+}
 
 bool RunDecode(DecodeJob& job, std::span<const uint8_t> data) {
   jpeg_decompress_struct& cinfo = job.Info;
   if (setjmp(job.Errors.Jump) != 0) return false;
   jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
+  if (job.Notes != nullptr) {
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
+  }
   jpeg_read_header(&cinfo, TRUE);
   cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
   const int64_t pixels = int64_t{cinfo.image_width} * cinfo.image_height;
@@ -138,6 +170,7 @@ bool RunDecode(DecodeJob& job, std::span<const uint8_t> data) {
   }
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+  TakeNotes(job, cmyk);
   job.Full = {static_cast<int32_t>(cinfo.image_width), static_cast<int32_t>(cinfo.image_height)};
   if (job.AtLeast.W > 0 && job.AtLeast.H > 0) {
     // The smallest of 1/8, 1/4, 1/2 that still covers the size it will be shown at.
@@ -173,7 +206,9 @@ bool RunDecode(DecodeJob& job, std::span<const uint8_t> data) {
       std::snprintf(job.Errors.Message, sizeof job.Errors.Message, "data cut short");
       return false;
     }
-    if (cmyk) {
+    if (job.CmykProfile) {
+      job.CmykProfile->ConvertRow(job.Row.data(), RowPtr(job.Image, y), job.Image.Width);
+    } else if (cmyk) {
       CmykToBgr(job.Row.data(), RowPtr(job.Image, y), job.Image.Width, cinfo.saw_Adobe_marker != 0);
     }
   }
@@ -217,14 +252,14 @@ std::vector<uint8_t> EncodeJpeg(const ImageBuffer& image, const JpegOptions& opt
   return bytes;
 }
 
-Result<ImageBuffer> DecodeJpeg(std::span<const uint8_t> data) {
-  return DecodeJpegAtLeast(data, {}, nullptr);
-}
+namespace {
 
-Result<ImageBuffer> DecodeJpegAtLeast(std::span<const uint8_t> data, Size atLeast, Size* fullSize) {
+Result<ImageBuffer> Decode(std::span<const uint8_t> data, Size atLeast, Size* fullSize,
+                           PictureNotes* notes) {
   if (data.size() < 4) return MakeError(ErrorCode::kTruncated, "JPEG: file too short");
   DecodeJob job;
   job.AtLeast = atLeast;
+  job.Notes = notes;
   job.Info.err = jpeg_std_error(&job.Errors.Base);
   job.Errors.Base.error_exit = OnError;
   job.Errors.Base.emit_message = OnMessage;
@@ -247,6 +282,16 @@ Result<ImageBuffer> DecodeJpegAtLeast(std::span<const uint8_t> data, Size atLeas
   if (!ok) return MakeError(job.FailCode, std::string("JPEG: ") + job.Errors.Message);
   if (fullSize != nullptr) *fullSize = job.Full;
   return std::move(job.Image);
+}
+
+}  // namespace
+
+Result<ImageBuffer> DecodeJpeg(std::span<const uint8_t> data, PictureNotes* notes) {
+  return Decode(data, {}, nullptr, notes);
+}
+
+Result<ImageBuffer> DecodeJpegAtLeast(std::span<const uint8_t> data, Size atLeast, Size* fullSize) {
+  return Decode(data, atLeast, fullSize, nullptr);
 }
 
 }  // namespace orvik

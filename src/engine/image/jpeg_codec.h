@@ -7,6 +7,7 @@
 
 #include "core/result.h"
 #include "image/image_buffer.h"
+#include "image/picture_notes.h"
 
 namespace orvik {
 
@@ -15,8 +16,10 @@ namespace orvik {
 bool IsJfifFile(std::span<const uint8_t> data);
 
 // Decodes a baseline or progressive JPEG (greyscale, colour or CMYK) into a 24-bit buffer.
-// Corrupt, truncated or oversized data gives an error.
-Result<ImageBuffer> DecodeJpeg(std::span<const uint8_t> data);
+// Corrupt, truncated or oversized data gives an error. notes, when given, receives the EXIF
+// orientation and the colour profile of an RGB picture; a CMYK picture with a CMYK profile is
+// converted through it as it is decoded.
+Result<ImageBuffer> DecodeJpeg(std::span<const uint8_t> data, PictureNotes* notes = nullptr);
 
 // The same, decoded at a half, a quarter or an eighth of its size when the picture will be
 // shown at atLeast or smaller: the library's scaled decoding takes much less memory and time,

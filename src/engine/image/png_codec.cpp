@@ -22,6 +22,7 @@ struct DecodeJob {
   png_infop Info = nullptr;
   ImageBuffer Image;
   std::vector<uint8_t> Row;
+  PictureNotes* Notes = nullptr;
   ErrorCode FailCode = ErrorCode::kBadFormat;
   bool RanOut = false;    // libpng asked for bytes past the end of the data
   bool RowsDone = false;  // every pixel was decoded
@@ -49,13 +50,6 @@ void ReadData(png_structp png, png_bytep out, size_t n) {
   job->Pos += n;
 }
 
-// Alpha is laid over white rather than dropped: the colour under a fully transparent pixel is
-// whatever the encoder left there (often black or leftovers of an edit), while a cut-out or a
-// logo is drawn to be seen on a light page.
-inline uint8_t OverWhite(uint8_t c, uint8_t a) {
-  return static_cast<uint8_t>((c * a + 255 * (255 - a) + 127) / 255);
-}
-
 // Where the rows and columns of one pass land in the picture: Adam7 for an interlaced file,
 // the whole picture otherwise.
 struct PassGrid {
@@ -74,6 +68,26 @@ PassGrid GridOf(int pass, bool interlaced, uint32_t w, uint32_t h) {
   return g;
 }
 
+// The embedded colour profile and the EXIF orientation, from wherever in the file libpng has
+// met them so far (eXIf may follow the pixels).
+void TakeNotes(DecodeJob& job) {
+  if (job.Notes == nullptr) return;
+  png_charp name = nullptr;
+  int compression = 0;
+  png_bytep profile = nullptr;
+  png_uint_32 profileLength = 0;
+  if (job.Notes->IccProfile.empty() &&
+      png_get_iCCP(job.Png, job.Info, &name, &compression, &profile, &profileLength) != 0 &&
+      profile != nullptr) {
+    job.Notes->IccProfile.assign(profile, profile + profileLength);
+  }
+  png_bytep exif = nullptr;
+  png_uint_32 exifLength = 0;
+  if (png_get_eXIf_1(job.Png, job.Info, &exifLength, &exif) != 0 && exif != nullptr) {
+    job.Notes->Orientation = ExifOrientation({exif, exifLength});
+  }
+}
+
 bool RunDecode(DecodeJob& job) {
   png_structp png = job.Png;
   png_infop info = job.Info;
@@ -83,6 +97,7 @@ bool RunDecode(DecodeJob& job) {
   // limits are checked below instead, before any pixel memory is taken.
   png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_read_info(png, info);
+  TakeNotes(job);
   png_uint_32 w = 0, h = 0;
   int depth = 0, colorType = 0, interlace = 0;
   png_get_IHDR(png, info, &w, &h, &depth, &colorType, &interlace, nullptr, nullptr);
@@ -136,7 +151,8 @@ bool RunDecode(DecodeJob& job) {
     }
   }
   job.RowsDone = true;
-  png_read_end(png, nullptr);
+  png_read_end(png, info);
+  TakeNotes(job);
   return true;
 }
 
@@ -146,11 +162,12 @@ bool IsPngFile(std::span<const uint8_t> data) {
   return data.size() >= kSignatureSize && png_sig_cmp(data.data(), 0, kSignatureSize) == 0;
 }
 
-Result<ImageBuffer> DecodePng(std::span<const uint8_t> data) {
+Result<ImageBuffer> DecodePng(std::span<const uint8_t> data, PictureNotes* notes) {
   if (data.size() < kSignatureSize) return MakeError(ErrorCode::kTruncated, "PNG: file too short");
   if (!IsPngFile(data)) return MakeError(ErrorCode::kBadFormat, "PNG: not a PNG file");
   DecodeJob job;
   job.Data = data;
+  job.Notes = notes;
   job.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, OnError, OnWarning);
   if (job.Png == nullptr) return MakeError(ErrorCode::kTooLarge, "PNG: not enough memory");
   job.Info = png_create_info_struct(job.Png);

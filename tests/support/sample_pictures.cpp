@@ -1,0 +1,434 @@
+#include "support/sample_pictures.h"
+
+#include <gif_lib.h>
+#include <libexif/exif-data.h>
+#include <libheif/heif.h>
+#include <png.h>
+#include <tiffio.h>
+#include <webp/encode.h>
+#include <webp/mux.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+
+#include "core/file_bytes.h"
+#include "image/bmp_codec.h"
+#include "image/colour_profile.h"
+#include "support/test_images.h"
+
+namespace orvik::test {
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// An EXIF block holding only the orientation, with its "Exif\0\0" header.
+Bytes ExifBlock(int orientation, bool bigEndian) {
+  ExifData* data = exif_data_new();
+  const ExifByteOrder order = bigEndian ? EXIF_BYTE_ORDER_MOTOROLA : EXIF_BYTE_ORDER_INTEL;
+  exif_data_set_byte_order(data, order);
+  ExifEntry* entry = exif_entry_new();
+  exif_content_add_entry(data->ifd[EXIF_IFD_0], entry);
+  exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
+  exif_set_short(entry->data, order, static_cast<ExifShort>(orientation));
+  exif_entry_unref(entry);
+  unsigned char* out = nullptr;
+  unsigned int size = 0;
+  exif_data_save_data(data, &out, &size);
+  Bytes block(out, out + size);
+  std::free(out);
+  exif_data_unref(data);
+  return block;
+}
+
+// The TIFF structure alone, as PNG and WebP keep it.
+Bytes ExifBody(int orientation, bool bigEndian) {
+  Bytes block = ExifBlock(orientation, bigEndian);
+  return Bytes(block.begin() + 6, block.end());
+}
+
+void BgrRowToRgb(const uint8_t* bgr, uint8_t* rgb, int32_t w) {
+  for (int32_t x = 0; x < w; ++x) {
+    rgb[3 * x] = bgr[3 * x + 2];
+    rgb[3 * x + 1] = bgr[3 * x + 1];
+    rgb[3 * x + 2] = bgr[3 * x];
+  }
+}
+
+Bytes EncodeJpegSample(const ImageBuffer& stored, const SampleOptions& o) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr errors;
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* out = nullptr;
+  unsigned long outSize = 0;
+  jpeg_mem_dest(&cinfo, &out, &outSize);
+  cinfo.image_width = static_cast<JDIMENSION>(stored.Width);
+  cinfo.image_height = static_cast<JDIMENSION>(stored.Height);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_EXT_BGR;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 95, TRUE);
+  cinfo.write_JFIF_header = FALSE;  // as cameras write it: Exif first
+  jpeg_start_compress(&cinfo, TRUE);
+  const Bytes exif = ExifBlock(o.Orientation, o.BigEndianExif);
+  jpeg_write_marker(&cinfo, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
+  if (!o.IccProfile.empty()) {
+    jpeg_write_icc_profile(&cinfo, o.IccProfile.data(), static_cast<unsigned>(o.IccProfile.size()));
+  }
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = const_cast<uint8_t*>(RowPtr(stored, static_cast<int32_t>(cinfo.next_scanline)));
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  Bytes bytes(out, out + outSize);
+  std::free(out);
+  return bytes;
+}
+
+void AppendPng(png_structp png, png_bytep data, size_t n) {
+  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + n);
+}
+
+Bytes EncodePngSample(const ImageBuffer& stored, const SampleOptions& o) {
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(png, &out, AppendPng, nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(stored.Width),
+               static_cast<png_uint_32>(stored.Height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (!o.IccProfile.empty()) {
+    png_set_iCCP(png, info, "icc", PNG_COMPRESSION_TYPE_BASE, o.IccProfile.data(),
+                 static_cast<png_uint_32>(o.IccProfile.size()));
+  }
+  Bytes exif = ExifBody(o.Orientation, o.BigEndianExif);
+  png_set_eXIf_1(png, info, static_cast<png_uint_32>(exif.size()), exif.data());
+  png_write_info(png, info);
+  png_set_bgr(png);
+  for (int32_t y = 0; y < stored.Height; ++y) {
+    png_write_row(png, const_cast<png_bytep>(RowPtr(stored, y)));
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+Bytes EncodeWebpSample(const ImageBuffer& stored, const SampleOptions& o, bool lossy) {
+  uint8_t* coded = nullptr;
+  const size_t size =
+      lossy
+          ? WebPEncodeBGR(stored.Bits, stored.Width, stored.Height, stored.Stride, 95.0f, &coded)
+          : WebPEncodeLosslessBGR(stored.Bits, stored.Width, stored.Height, stored.Stride, &coded);
+  if (size == 0) return {};
+  WebPMux* mux = WebPMuxNew();
+  const WebPData image{coded, size};
+  WebPMuxSetImage(mux, &image, 1);
+  const Bytes exif = ExifBody(o.Orientation, o.BigEndianExif);
+  const WebPData exifData{exif.data(), exif.size()};
+  WebPMuxSetChunk(mux, "EXIF", &exifData, 1);
+  if (!o.IccProfile.empty()) {
+    const WebPData icc{o.IccProfile.data(), o.IccProfile.size()};
+    WebPMuxSetChunk(mux, "ICCP", &icc, 1);
+  }
+  WebPData assembled{nullptr, 0};
+  Bytes out;
+  if (WebPMuxAssemble(mux, &assembled) == WEBP_MUX_OK) {
+    out.assign(assembled.bytes, assembled.bytes + assembled.size);
+  }
+  WebPDataClear(&assembled);
+  WebPMuxDelete(mux);
+  WebPFree(coded);
+  return out;
+}
+
+Bytes EncodeTiffSample(const ImageBuffer& stored, const SampleOptions& o) {
+  const std::string dir = MakeTempDir();
+  const std::string path = dir + "/sample.tif";
+  TIFF* tiff = TIFFOpen(path.c_str(), "w");
+  if (tiff == nullptr) return {};
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(stored.Width));
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(stored.Height));
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 7);  // several strips, the last one short
+  TIFFSetField(tiff, TIFFTAG_ORIENTATION, static_cast<uint16_t>(o.Orientation));
+  if (!o.IccProfile.empty()) {
+    TIFFSetField(tiff, TIFFTAG_ICCPROFILE, static_cast<uint32_t>(o.IccProfile.size()),
+                 o.IccProfile.data());
+  }
+  std::vector<uint8_t> row(static_cast<size_t>(stored.Width) * 3);
+  for (int32_t y = 0; y < stored.Height; ++y) {
+    BgrRowToRgb(RowPtr(stored, y), row.data(), stored.Width);
+    TIFFWriteScanline(tiff, row.data(), static_cast<uint32_t>(y), 0);
+  }
+  TIFFClose(tiff);
+  auto bytes = ReadFileBytes(path);
+  std::filesystem::remove_all(dir);
+  return bytes ? *bytes : Bytes{};
+}
+
+int AppendGif(GifFileType* gif, const GifByteType* data, int n) {
+  auto* out = static_cast<Bytes*>(gif->UserData);
+  out->insert(out->end(), data, data + n);
+  return n;
+}
+
+// The picture's own colours as the palette (it must have at most 256).
+Bytes EncodeGifSample(const ImageBuffer& picture) {
+  std::map<ColorValue, int> index;
+  for (int32_t y = 0; y < picture.Height; ++y) {
+    for (int32_t x = 0; x < picture.Width; ++x) index.emplace(GetPixel(picture, x, y), 0);
+  }
+  if (index.size() > 256) return {};
+  ColorMapObject* map = GifMakeMapObject(256, nullptr);
+  int n = 0;
+  for (auto& [colour, i] : index) {
+    map->Colors[n] = {static_cast<GifByteType>(colour & 0xFF),
+                      static_cast<GifByteType>((colour >> 8) & 0xFF),
+                      static_cast<GifByteType>((colour >> 16) & 0xFF)};
+    i = n++;
+  }
+  Bytes out;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&out, AppendGif, &error);
+  EGifPutScreenDesc(gif, picture.Width, picture.Height, 8, 0, map);
+  EGifPutImageDesc(gif, 0, 0, picture.Width, picture.Height, false, nullptr);
+  std::vector<GifPixelType> line(static_cast<size_t>(picture.Width));
+  for (int32_t y = 0; y < picture.Height; ++y) {
+    for (int32_t x = 0; x < picture.Width; ++x) {
+      line[static_cast<size_t>(x)] = static_cast<GifPixelType>(index[GetPixel(picture, x, y)]);
+    }
+    EGifPutLine(gif, line.data(), picture.Width);
+  }
+  EGifCloseFile(gif, &error);
+  GifFreeMapObject(map);
+  return out;
+}
+
+heif_error AppendHeif(heif_context*, const void* data, size_t size, void* userdata) {
+  auto* out = static_cast<Bytes*>(userdata);
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  out->insert(out->end(), bytes, bytes + size);
+  return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
+}
+
+Bytes EncodeHeifSample(const ImageBuffer& stored, const SampleOptions& o, bool avif) {
+  heif_context* context = heif_context_alloc();
+  heif_encoder* encoder = nullptr;
+  Bytes out;
+  if (heif_context_get_encoder_for_format(
+          context, avif ? heif_compression_AV1 : heif_compression_HEVC, &encoder)
+          .code != heif_error_Ok) {
+    heif_context_free(context);
+    return out;
+  }
+  heif_encoder_set_lossy_quality(encoder, 95);
+  heif_image* image = nullptr;
+  heif_image_create(stored.Width, stored.Height, heif_colorspace_RGB, heif_chroma_interleaved_RGB,
+                    &image);
+  heif_image_add_plane(image, heif_channel_interleaved, stored.Width, stored.Height, 8);
+  int stride = 0;
+  uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+  for (int32_t y = 0; y < stored.Height; ++y) {
+    BgrRowToRgb(RowPtr(stored, y), plane + static_cast<ptrdiff_t>(stride) * y, stored.Width);
+  }
+  if (!o.IccProfile.empty()) {
+    heif_image_set_raw_color_profile(image, "prof", o.IccProfile.data(), o.IccProfile.size());
+  }
+  heif_color_profile_nclx* nclx = nullptr;
+  if (o.NclxDisplayP3) {
+    nclx = heif_nclx_color_profile_alloc();
+    heif_nclx_color_profile_set_color_primaries(nclx, heif_color_primaries_SMPTE_EG_432_1);
+    heif_nclx_color_profile_set_transfer_characteristics(
+        nclx, heif_transfer_characteristic_IEC_61966_2_1);
+    heif_nclx_color_profile_set_matrix_coefficients(nclx, heif_matrix_coefficients_ITU_R_BT_601_6);
+    nclx->full_range_flag = 1;
+    heif_image_set_nclx_color_profile(image, nclx);
+  }
+  heif_encoding_options* options = heif_encoding_options_alloc();
+  options->image_orientation = static_cast<heif_orientation>(o.Orientation);
+  if (nclx != nullptr) options->output_nclx_profile = nclx;
+  const heif_error coded = heif_context_encode_image(context, image, encoder, options, nullptr);
+  heif_writer writer{1, AppendHeif};
+  if (coded.code == heif_error_Ok) heif_context_write(context, &writer, &out);
+  heif_encoding_options_free(options);
+  if (nclx != nullptr) heif_nclx_color_profile_free(nclx);
+  heif_image_release(image);
+  heif_encoder_release(encoder);
+  heif_context_free(context);
+  return out;
+}
+
+}  // namespace
+
+const char* SampleFormatName(SampleFormat format) {
+  switch (format) {
+    case SampleFormat::kJpeg:
+      return "jpeg";
+    case SampleFormat::kPng:
+      return "png";
+    case SampleFormat::kBmp:
+      return "bmp";
+    case SampleFormat::kGif:
+      return "gif";
+    case SampleFormat::kTiff:
+      return "tiff";
+    case SampleFormat::kWebp:
+      return "webp";
+    case SampleFormat::kWebpLossy:
+      return "webp_lossy";
+    case SampleFormat::kHeic:
+      return "heic";
+    case SampleFormat::kAvif:
+      return "avif";
+  }
+  return "";
+}
+
+ImageBuffer StoredForOrientation(const ImageBuffer& upright, int o) {
+  const int32_t W = upright.Width;
+  const int32_t H = upright.Height;
+  const bool across = o >= 5;  // the stored rows run down the upright picture
+  ImageBuffer stored;
+  CreateBuffer(stored, across ? H : W, across ? W : H);
+  for (int32_t y = 0; y < H; ++y) {
+    for (int32_t x = 0; x < W; ++x) {
+      // Where upright (x, y) is stored, as column sx of row sy.
+      int32_t sx = x, sy = y;
+      switch (o) {
+        case 2:
+          sx = W - 1 - x;
+          break;  // row 0 at the top, column 0 at the right
+        case 3:
+          sx = W - 1 - x, sy = H - 1 - y;
+          break;  // row 0 at the bottom, column 0 right
+        case 4:
+          sy = H - 1 - y;
+          break;  // row 0 at the bottom, column 0 left
+        case 5:
+          sx = y, sy = x;
+          break;  // row 0 at the left, column 0 at the top
+        case 6:
+          sx = y, sy = W - 1 - x;
+          break;  // row 0 at the right, column 0 at the top
+        case 7:
+          sx = H - 1 - y, sy = W - 1 - x;
+          break;  // row 0 at the right, column 0 bottom
+        case 8:
+          sx = H - 1 - y, sy = x;
+          break;  // row 0 at the left, column 0 bottom
+        default:
+          break;
+      }
+      SetPixel(stored, sx, sy, GetPixel(upright, x, y));
+    }
+  }
+  return stored;
+}
+
+std::vector<uint8_t> EncodeSample(SampleFormat format, const ImageBuffer& upright,
+                                  const SampleOptions& options) {
+  // The HEIF formats keep their turns in their own boxes, which the encoder writes from the
+  // stored pixels and the orientation, as the other formats' tags do.
+  const ImageBuffer stored = StoredForOrientation(upright, options.Orientation);
+  switch (format) {
+    case SampleFormat::kJpeg:
+      return EncodeJpegSample(stored, options);
+    case SampleFormat::kPng:
+      return EncodePngSample(stored, options);
+    case SampleFormat::kBmp:
+      return EncodeBmp24(upright);
+    case SampleFormat::kGif:
+      return EncodeGifSample(upright);
+    case SampleFormat::kTiff:
+      return EncodeTiffSample(stored, options);
+    case SampleFormat::kWebp:
+      return EncodeWebpSample(stored, options, false);
+    case SampleFormat::kWebpLossy:
+      return EncodeWebpSample(stored, options, true);
+    case SampleFormat::kHeic:
+      return EncodeHeifSample(stored, options, false);
+    case SampleFormat::kAvif:
+      return EncodeHeifSample(stored, options, true);
+  }
+  return {};
+}
+
+std::vector<uint8_t> EncodeCmykJpeg(int32_t w, int32_t h, const uint8_t ink[4],
+                                    const std::vector<uint8_t>& iccProfile) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr errors;
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* out = nullptr;
+  unsigned long outSize = 0;
+  jpeg_mem_dest(&cinfo, &out, &outSize);
+  cinfo.image_width = static_cast<JDIMENSION>(w);
+  cinfo.image_height = static_cast<JDIMENSION>(h);
+  cinfo.input_components = 4;
+  cinfo.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 95, TRUE);
+  cinfo.write_Adobe_marker = TRUE;
+  jpeg_start_compress(&cinfo, TRUE);
+  if (!iccProfile.empty()) {
+    jpeg_write_icc_profile(&cinfo, iccProfile.data(), static_cast<unsigned>(iccProfile.size()));
+  }
+  std::vector<uint8_t> row(static_cast<size_t>(w) * 4);
+  for (int32_t x = 0; x < w; ++x) {
+    for (int c = 0; c < 4; ++c)
+      row[4 * static_cast<size_t>(x) + c] = static_cast<uint8_t>(255 - ink[c]);
+  }
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&cinfo, &r, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  Bytes bytes(out, out + outSize);
+  std::free(out);
+  return bytes;
+}
+
+ImageBuffer MakeBlocks(int32_t block) {
+  static constexpr ColorValue kColours[6] = {RGB(220, 40, 40), RGB(40, 160, 60),
+                                             RGB(40, 70, 210), RGB(240, 210, 40),
+                                             RGB(30, 30, 30),  RGB(230, 230, 230)};
+  ImageBuffer picture;
+  CreateBuffer(picture, 3 * block, 2 * block);
+  for (int32_t y = 0; y < picture.Height; ++y) {
+    for (int32_t x = 0; x < picture.Width; ++x) {
+      SetPixel(picture, x, y, kColours[(y / block) * 3 + x / block]);
+    }
+  }
+  return picture;
+}
+
+}  // namespace orvik::test
+
+// The HEVC encoder keeps a few small blocks of its own to the end of the process; they are
+// x265's, made once per encoder, and not a fault of the code under test.
+extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier)
+  return "leak:libx265.so\n";
+}
+
+extern "C" const char* __lsan_default_options() {  // NOLINT(bugprone-reserved-identifier)
+  return "print_suppressions=0";
+}
