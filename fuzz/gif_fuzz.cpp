@@ -1,0 +1,12 @@
+// Fuzz target: the GIF reader must reject or decode any bytes without a fault, a leak on its
+// error path or a hang.
+#include <cstddef>
+#include <cstdint>
+
+#include "image/gif_codec.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  auto image = orvik::DecodeGif({data, size});
+  if (image.ok()) (void)orvik::GetPixel(*image, image->Width - 1, image->Height - 1);
+  return 0;
+}

@@ -1,0 +1,13 @@
+// Fuzz target: the TIFF reader must reject or decode any bytes without a fault, a leak on its
+// error path or a hang.
+#include <cstddef>
+#include <cstdint>
+
+#include "image/tiff_codec.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  orvik::PictureNotes notes;
+  auto image = orvik::DecodeTiff({data, size}, &notes);
+  if (image.ok()) (void)orvik::GetPixel(*image, image->Width - 1, image->Height - 1);
+  return 0;
+}
