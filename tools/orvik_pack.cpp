@@ -1,20 +1,25 @@
-// orvik-pack: makes a jigsaw file from a picture, or shows what a jigsaw file holds.
+// orvik-pack: makes a jigsaw file from a picture (or one from each of several pictures), or shows
+// what a jigsaw file holds.
 //
 //   orvik-pack PICTURE OUT.ast [--max W H] [--tag TAG] [--info LINE]... [--quality Q]
+//   orvik-pack PICTURE... FOLDER [same options]
 //   orvik-pack --show FILE.ast
 //
-// The picture (JPEG, PNG or BMP) is scaled down to fit W x H when larger, stored as JPEG, with
-// a preview of at most 240 x 180 and the info lines; without --info the info text is the
-// picture's file name. --show prints the header, the length of each block, the preview's size
-// and the info text, after reading the whole file as the game would. Bad input or a broken
-// file gives a one-line error and exit status 2.
+// The picture (JPEG, PNG, BMP, GIF, TIFF, WebP, HEIC or AVIF, told by its content) is turned
+// upright, converted to sRGB, scaled down to fit W x H when larger, stored as JPEG, with a
+// preview of at most 240 x 180 and the info lines; without --info the info text is the
+// picture's file name. Given a folder, each picture becomes FOLDER/NAME.ast. --show prints the
+// header, the length of each block, the preview's size and the info text, after reading the whole
+// file as the game would. Bad input or a broken file gives a one-line error and exit status 2.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "core/file_bytes.h"
 #include "core/file_names.h"
@@ -91,13 +96,40 @@ int Show(const std::string& path) {
   return 0;
 }
 
+bool Said(const std::string& message) {
+  Fail(message);
+  return false;
+}
+
+// One picture made into one jigsaw file, written whole or not at all; says what it made or why
+// not.
+bool PackOne(const std::string& picturePath, const std::string& outPath, PackOptions options) {
+  auto picture = ReadPictureFile(picturePath);
+  if (!picture) return Said(picture.error().Message);
+  if (options.InfoLines.empty()) options.InfoLines.push_back(FileStem(picturePath));
+  if (auto packable = CheckPackable(*picture, options); !packable) {
+    return Said(picturePath + ": " + packable.error().Message);
+  }
+  const Bytes file = PackJigsaw(*picture, options);
+  if (auto written = ReplaceFileBytes(outPath, file); !written) {
+    return Said(written.error().Message);
+  }
+  const auto [w, h] = FitSize({picture->Width, picture->Height}, {options.MaxW, options.MaxH});
+  std::printf("%s: %d x %d, %zu bytes\n", outPath.c_str(), w, h, file.size());
+  return true;
+}
+
 const ToolUsage kUsage{
     "orvik-pack",
-    {"PICTURE OUT.ast [--max W H] [--tag TAG] [--info LINE]... [--quality Q]", "--show FILE.ast"},
-    "Makes a jigsaw file from a picture (JPEG, PNG or BMP): scaled down to fit W x H when larger,\n"
+    {"PICTURE OUT.ast [--max W H] [--tag TAG] [--info LINE]... [--quality Q]",
+     "PICTURE... FOLDER [--max W H] [--tag TAG] [--info LINE]... [--quality Q]", "--show FILE.ast"},
+    "Makes a jigsaw file from a picture (JPEG, PNG, BMP, GIF, TIFF, WebP, HEIC or AVIF, told by\n"
+    "its content): turned upright, converted to sRGB, scaled down to fit W x H when larger,\n"
     "stored as JPEG with a preview of at most 240 x 180 and the info lines (the picture's file\n"
-    "name without --info). --show prints what a jigsaw file holds, after reading the whole file\n"
-    "as the game would. Bad input or a broken file gives a one-line error and exit status 2.",
+    "name without --info). Given a folder, each picture becomes FOLDER/NAME.ast; a picture that\n"
+    "fails is reported and the others are still made. --show prints what a jigsaw file holds,\n"
+    "after reading the whole file as the game would. Bad input or a broken file gives a one-line\n"
+    "error and exit status 2.",
     {{"--max W H", "the largest picture kept, 1 to 65535 each way"},
      {"--tag TAG", "the jigsaw's tag, at most 9 characters"},
      {"--info LINE", "a line of the jigsaw's info text; repeat it for more lines"},
@@ -110,8 +142,7 @@ int Run(int argc, char** argv) {
     if (argc != 3) return Fail("usage: orvik-pack --show FILE.ast");
     return Show(argv[2]);
   }
-  std::string picturePath;
-  std::string outPath;
+  std::vector<std::string> names;
   PackOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -131,33 +162,39 @@ int Run(int argc, char** argv) {
       if (!ParseInt(argv[++i], 1, 100, options.Quality)) return Fail("--quality is 1 to 100");
     } else if (arg.rfind("--", 0) == 0) {
       return Fail("unknown or incomplete option " + arg);
-    } else if (picturePath.empty()) {
-      picturePath = arg;
-    } else if (outPath.empty()) {
-      outPath = arg;
     } else {
-      return Fail("too many file names");
+      names.push_back(arg);
     }
   }
-  if (outPath.empty()) {
+  if (names.size() < 2) {
     return Fail(
         "usage: orvik-pack PICTURE OUT.ast [--max W H] [--tag TAG] [--info LINE]... "
-        "[--quality Q], or orvik-pack --show FILE.ast");
+        "[--quality Q], orvik-pack PICTURE... FOLDER [same options], or orvik-pack --show "
+        "FILE.ast");
   }
-  auto picture = ReadPictureFile(picturePath);
-  if (!picture) return Fail(picture.error().Message);
-  if (options.InfoLines.empty()) {
-    options.InfoLines.push_back(FileStem(picturePath));
+  const std::string last = names.back();
+  names.pop_back();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(last, ec)) {
+    if (names.size() > 1) return Fail(last + ": several pictures are packed into a folder");
+    return PackOne(names[0], last, options) ? 0 : 2;
   }
-  if (auto packable = CheckPackable(*picture, options); !packable) {
-    return Fail(picturePath + ": " + packable.error().Message);
+  // One jigsaw per picture, named after it; two pictures of one name do not overwrite each other.
+  std::set<std::string> used;
+  int failed = 0;
+  for (const std::string& picture : names) {
+    std::string name = FileStem(picture);
+    for (int n = 2; used.count(name) != 0; ++n)
+      name = FileStem(picture) + " (" + std::to_string(n) + ")";
+    used.insert(name);
+    if (!PackOne(picture, (std::filesystem::path(last) / (name + ".ast")).string(), options)) {
+      ++failed;
+    }
   }
-  const Bytes file = PackJigsaw(*picture, options);
-  auto written = WriteFileBytes(outPath, file);
-  if (!written) return Fail(written.error().Message);
-  const auto [w, h] = FitSize({picture->Width, picture->Height}, {options.MaxW, options.MaxH});
-  std::printf("%s: %d x %d, %zu bytes\n", outPath.c_str(), w, h, file.size());
-  return 0;
+  if (names.size() > 1) {
+    std::printf("%zu of %zu pictures made into jigsaws\n", names.size() - failed, names.size());
+  }
+  return failed == 0 ? 0 : 2;
 }
 
 }  // namespace

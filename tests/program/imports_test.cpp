@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
@@ -15,11 +16,13 @@
 #include "core/file_bytes.h"
 #include "formats/jigsaw_file.h"
 #include "game/main_window.h"
+#include "game/progress_window.h"
 #include "image/bmp_codec.h"
 #include "jigsaws/test_site.h"
 #include "platform/object_names.h"
 #include "program/program.h"
 #include "support/run_tool.h"
+#include "support/sample_pictures.h"
 #include "support/test_images.h"
 
 namespace orvik {
@@ -123,13 +126,15 @@ TEST(Imports, APictureBecomesAJigsawOfTheNameChosen) {
   ASSERT_TRUE(WriteFileBytes(picture, EncodeBmp24(test::MakeNoise(3000, 1500, 3))));
   std::vector<std::string> offered;
   std::vector<std::optional<std::string>> names = {"bad?name", "  ", "Holiday"};
-  s.P->Imports().AskPicturePath = [&] { return picture; };
-  s.P->Imports().AskJigsawName = [&](const std::string& suggested) -> std::optional<std::string> {
-    offered.push_back(suggested);
-    if (names.empty()) return std::nullopt;
-    auto next = names.front();
+  s.P->Imports().AskPicturePaths = [&] { return std::vector<std::string>{picture}; };
+  s.P->Imports().AskJigsawDetails =
+      [&](const PreparedPicture&, const JigsawDetails& suggested) -> std::optional<JigsawDetails> {
+    offered.push_back(suggested.Name);
+    if (names.empty() || !names.front()) return std::nullopt;
+    JigsawDetails answer = suggested;
+    answer.Name = *names.front();
     names.erase(names.begin());
-    return next;
+    return answer;
   };
   MessageAnswers answers;
   BrowserSeen browser;
@@ -155,7 +160,7 @@ TEST(Imports, APictureBecomesAJigsawOfTheNameChosen) {
   names = {"holiday"};
   answers.Texts.clear();
   MessageAnswers decline({MsgResult::kCancel});
-  s.P->Imports().NewJigsawFromPicture(picture);
+  s.P->Imports().NewJigsawsFromPictures({picture});
   ASSERT_EQ(decline.Texts.size(), 1u);
   EXPECT_EQ(fs::last_write_time(made), before);
 
@@ -164,7 +169,7 @@ TEST(Imports, APictureBecomesAJigsawOfTheNameChosen) {
   ASSERT_TRUE(WriteFileBytes(text, Bytes(500, 'x')));
   names = {"Notes"};
   MessageAnswers refused;
-  s.P->Imports().NewJigsawFromPicture(text);
+  s.P->Imports().NewJigsawsFromPictures({text});
   ASSERT_EQ(refused.Texts.size(), 1u);
   EXPECT_NE(refused.Texts[0].find("notes.png"), std::string::npos);
   EXPECT_FALSE(fs::exists(folder.Jigsaws() + "Notes.ast"));
@@ -177,7 +182,9 @@ TEST(Imports, APictureDroppedOnTheWindowBecomesAJigsaw) {
   s.Start();
   const std::string picture = folder.Dir() + "/pictures/Drop.bmp";
   ASSERT_TRUE(WriteFileBytes(picture, EncodeBmp24(test::MakeNoise(200, 150, 4))));
-  s.P->Imports().AskJigsawName = [](const std::string& suggested) { return suggested; };
+  s.P->Imports().AskJigsawDetails = [](const PreparedPicture&, const JigsawDetails& suggested) {
+    return std::optional<JigsawDetails>(suggested);
+  };
   BrowserSeen browser;
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(QString::fromStdString(picture))});
@@ -190,6 +197,102 @@ TEST(Imports, APictureDroppedOnTheWindowBecomesAJigsaw) {
   ASSERT_TRUE(WaitFor([&] { return browser.Shown; }));
   EXPECT_EQ(browser.Name, "Drop.ast");
   EXPECT_TRUE(fs::exists(folder.Jigsaws() + "Drop.ast"));
+}
+
+TEST(Imports, TheNewJigsawDialogShowsThePictureAsItWillBeStored) {
+  ProgramFolder folder;
+  StartedProgram s(folder);
+  s.Start();
+  // A portrait phone photo, stored sideways in a HEIC and larger than the board.
+  const Size visible = s.P->Main().VisiblePixels();
+  const ImageBuffer portrait = test::MakeGradient(visible.H, visible.H * 2);
+  test::SampleOptions turned;
+  turned.Orientation = 6;
+  const std::string picture = folder.Dir() + "/pictures/IMG_0042.HEIC";
+  ASSERT_TRUE(
+      WriteFileBytes(picture, EncodeSample(test::SampleFormat::kHeic, portrait, turned)).ok());
+  std::string sizeText, piecesText, nameText;
+  QSize shown;
+  WhenModal([&](QWidget* dialog) {
+    ASSERT_EQ(dialog->objectName(), "NewJigsawDialog");
+    shown = Child<QLabel>(dialog, "Preview")->pixmap().size();
+    sizeText = Child<QLabel>(dialog, "StoredSize")->text().toStdString();
+    piecesText = Child<QLabel>(dialog, "PieceCounts")->text().toStdString();
+    nameText = Child<QLineEdit>(dialog, "Name")->text().toStdString();
+    EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMaximizeButtonHint);
+    if (const char* dir = std::getenv("ORVIK_SHOT_DIR")) {
+      dialog->grab().save(QString(dir) + "/new_jigsaw_dialog.png");
+    }
+    Child<QLineEdit>(dialog, "Name")->setText("Lighthouse");
+    Child<QLineEdit>(dialog, "Title")->setText("The lighthouse at dusk");
+    Child<QLineEdit>(dialog, "Author")->setText("A. Walker");
+    Child<QLineEdit>(dialog, "Comment")->setText("Taken on the pier");
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  BrowserSeen browser;
+  s.P->Imports().NewJigsawsFromPictures({picture});
+  ASSERT_TRUE(WaitFor([&] { return browser.Shown; }));
+  EXPECT_EQ(nameText, "IMG_0042");
+  EXPECT_GT(shown.height(), shown.width()) << "the preview stands upright";
+  const std::string made = folder.Jigsaws() + "Lighthouse.ast";
+  auto header = ReadJigsawHeader(made);
+  ASSERT_TRUE(header) << header.error().Message;
+  EXPECT_EQ(header->Height, visible.H);
+  EXPECT_EQ(header->Width, visible.H / 2);
+  EXPECT_EQ(sizeText, "Stored at " + std::to_string(header->Width) + " x " +
+                          std::to_string(header->Height) + " pixels (the picture is " +
+                          std::to_string(visible.H) + " x " + std::to_string(visible.H * 2) + ").");
+  const Size stored{header->Width, header->Height};
+  EXPECT_EQ(piecesText, std::to_string(PiecesAtLevel(stored, 0)) +
+                            " pieces at the smallest piece size, " +
+                            std::to_string(PiecesAtLevel(stored, 13)) + " at the largest.");
+  EXPECT_GT(PiecesAtLevel(stored, 0), PiecesAtLevel(stored, 13));
+  auto content = ReadJigsawContent(made, header->DataOffset, header->Width, header->Height);
+  ASSERT_TRUE(content);
+  EXPECT_EQ(content->InfoLines,
+            (std::vector<std::string>{"The lighthouse at dusk", "A. Walker", "Taken on the pier"}));
+}
+
+TEST(Imports, SeveralPicturesDroppedAtOnceBecomeJigsawsWithOneSummary) {
+  ProgramFolder folder;
+  folder.WriteJigsaw("harbour");
+  StartedProgram s(folder);
+  s.Start();
+  const std::string dir = folder.Dir() + "/pictures/";
+  test::SampleOptions turned;
+  turned.Orientation = 8;
+  const std::vector<std::string> files = {dir + "harbour.jpg", dir + "notes.png",
+                                          dir + "meadow.webp"};
+  ASSERT_TRUE(WriteFileBytes(files[0], EncodeSample(test::SampleFormat::kJpeg,
+                                                    test::MakeGradient(150, 200), turned))
+                  .ok());
+  ASSERT_TRUE(WriteFileBytes(files[1], Bytes(64, 'x')).ok());
+  ASSERT_TRUE(WriteFileBytes(files[2],
+                             EncodeSample(test::SampleFormat::kWebp, test::MakeNoise(240, 160, 5)))
+                  .ok());
+  MessageAnswers answers;
+  BrowserSeen browser;
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const std::string& f : files) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(f)));
+  data.setUrls(urls);
+  QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(&s.P->Main(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(&s.P->Main(), &drop);
+  ASSERT_TRUE(WaitFor([&] { return browser.Shown; })) << answers.Texts.size();
+  ASSERT_EQ(answers.Texts.size(), 1u) << "one summary, no dialog per picture";
+  EXPECT_EQ(answers.Texts[0], "2 of 3 pictures were made into jigsaws.\n" + files[1] +
+                                  ": not a picture this program reads (it reads JPEG, PNG, BMP, "
+                                  "GIF, TIFF, WebP, HEIC and AVIF)");
+  EXPECT_EQ(browser.Name, "harbour (2).ast") << "the jigsaw already there is kept";
+  auto turnedHeader = ReadJigsawHeader(folder.Jigsaws() + "harbour (2).ast");
+  ASSERT_TRUE(turnedHeader);
+  EXPECT_EQ(turnedHeader->Width, 150);
+  EXPECT_EQ(turnedHeader->Height, 200);
+  EXPECT_TRUE(ReadJigsawHeader(folder.Jigsaws() + "meadow.ast"));
+  EXPECT_FALSE(s.P->Progress().Showing());
 }
 
 TEST(Imports, TheDownloadCommandOffersTheFirstJigsawFetched) {

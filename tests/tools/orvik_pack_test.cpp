@@ -7,6 +7,7 @@
 #include "formats/jigsaw_file.h"
 #include "image/bmp_codec.h"
 #include "support/run_tool.h"
+#include "support/sample_pictures.h"
 #include "support/test_images.h"
 #include "support/test_png.h"
 
@@ -66,6 +67,51 @@ TEST(OrvikPack, PacksAPngWithItsNameAsTheInfoText) {
   ASSERT_TRUE(content) << content.error().Message;
   EXPECT_EQ(content->InfoLines, std::vector<std::string>{"Old mill.v2"});
   EXPECT_LE(test::MaxChannelDiff(content->Picture, source), 16);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(OrvikPack, PacksSeveralPicturesOfAnyKindIntoAFolder) {
+  const std::string dir = test::MakeTempDir();
+  const std::string out = dir + "/jigsaws";
+  std::filesystem::create_directories(out);
+  // A portrait phone photo stored sideways, a WebP, a second picture called "beach", and a
+  // text file named like a picture.
+  test::SampleOptions turned;
+  turned.Orientation = 6;
+  const ImageBuffer portrait = test::MakeGradient(120, 160);
+  ASSERT_TRUE(
+      WriteFileBytes(dir + "/beach.heic", EncodeSample(test::SampleFormat::kHeic, portrait, turned))
+          .ok());
+  ASSERT_TRUE(WriteFileBytes(dir + "/beach.webp",
+                             EncodeSample(test::SampleFormat::kWebp, test::MakeGradient(200, 100)))
+                  .ok());
+  ASSERT_TRUE(WriteFileBytes(dir + "/list.png", std::vector<uint8_t>{'a', 'b', 'c'}).ok());
+  const auto r =
+      test::RunTool(ORVIK_PACK_PATH,
+                    dir + "/beach.heic " + dir + "/list.png " + dir + "/beach.webp " + out, true);
+  EXPECT_EQ(r.Status, 2) << "one picture failed";
+  EXPECT_NE(r.Out.find(dir + "/list.png: not a picture this program reads (it reads JPEG, PNG, "
+                             "BMP, GIF, TIFF, WebP, HEIC and AVIF)"),
+            std::string::npos)
+      << r.Out;
+  EXPECT_NE(r.Out.find("2 of 3 pictures made into jigsaws"), std::string::npos) << r.Out;
+  struct Made {
+    const char* Name;
+    int32_t W, H;
+  };
+  for (const Made& m : {Made{"beach.ast", 120, 160}, Made{"beach (2).ast", 200, 100}}) {
+    SCOPED_TRACE(m.Name);
+    auto header = ReadJigsawHeader(out + "/" + m.Name);
+    ASSERT_TRUE(header) << header.error().Message;
+    EXPECT_EQ(header->Width, m.W);
+    EXPECT_EQ(header->Height, m.H);
+  }
+  EXPECT_FALSE(std::filesystem::exists(out + "/list.ast"));
+  // Several pictures need a folder to go into.
+  EXPECT_EQ(
+      test::RunTool(ORVIK_PACK_PATH, dir + "/beach.heic " + dir + "/beach.webp " + dir + "/x.ast")
+          .Status,
+      2);
   std::filesystem::remove_all(dir);
 }
 

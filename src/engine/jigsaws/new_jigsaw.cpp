@@ -6,6 +6,7 @@
 #include "core/file_bytes.h"
 #include "core/file_names.h"
 #include "core/text.h"
+#include "cutter/piece_grid.h"
 #include "image/picture_file.h"
 #include "jigsaws/browser_rules.h"
 #include "jigsaws/jigsaw_pack.h"
@@ -24,22 +25,51 @@ bool SameFileContents(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-bool IsPictureFileName(const std::string& name) {
-  const std::string ext = LowerAscii(ExtensionOf(name));
-  return ext == ".jpg" || ext == ".jpeg" || ext == ".jpe" || ext == ".png" || ext == ".bmp";
-}
-
-Status PackPictureAsJigsaw(const std::string& picturePath, const std::string& target, int32_t maxW,
-                           int32_t maxH) {
+Result<PreparedPicture> PreparePicture(const std::string& picturePath, int32_t maxW, int32_t maxH) {
   auto picture = ReadPictureFile(picturePath);
   if (!picture) return picture.error();
   PackOptions options;
-  options.InfoLines.push_back(FileStem(picturePath));
   options.MaxW = maxW;
   options.MaxH = maxH;
-  if (auto packable = CheckPackable(*picture, options); !packable) return packable;
+  if (auto packable = CheckPackable(*picture, options); !packable) {
+    return MakeError(packable.error().Code, picturePath + ": " + packable.error().Message);
+  }
+  PreparedPicture prepared;
+  prepared.Original = {picture->Width, picture->Height};
+  const Size fitted = FitSize(prepared.Original, {maxW, maxH});
+  if (fitted.W == picture->Width && fitted.H == picture->Height) {
+    prepared.Picture = std::move(*picture);
+  } else {
+    prepared.Picture = ScaleToFit(*picture, maxW, maxH);
+  }
+  return prepared;
+}
+
+int PiecesAtLevel(Size size, int level) {
+  JigsawState state;
+  state.Level = level;
+  state.BorderStyle = BorderKind::kNone;
+  ChooseGrid(state, size.W, size.H);
+  return state.TotalTileNum;
+}
+
+Status WriteJigsawOf(const PreparedPicture& prepared, const std::vector<std::string>& infoLines,
+                     const std::string& target) {
+  PackOptions options;
+  for (const std::string& line : infoLines) {
+    if (!line.empty()) options.InfoLines.push_back(line);
+  }
   // Never half a jigsaw where the browser would list it.
-  return ReplaceFileBytes(target, PackJigsaw(*picture, options));
+  return ReplaceFileBytes(target, PackJigsaw(prepared.Picture, options));
+}
+
+std::string FreeJigsawName(const std::string& dir, const std::string& name,
+                           const std::string& ext) {
+  std::string candidate = name;
+  for (int n = 2; FileExists(ResolveFileInFolder(dir + candidate + ext)); ++n) {
+    candidate = name + " (" + std::to_string(n) + ")";
+  }
+  return dir + candidate + ext;
 }
 
 Result<std::string> AddToJigsawsFolder(const std::string& path, const std::string& dir) {

@@ -4,18 +4,36 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/result.h"
+#include "image/image_buffer.h"
 
 namespace orvik {
 
-// Whether the game makes jigsaws of files with this name's extension (JPEG, PNG or BMP).
-bool IsPictureFileName(const std::string& name);
+// A picture as it will be stored in a new jigsaw: upright, in sRGB, scaled down to fit the
+// board when larger.
+struct PreparedPicture {
+  ImageBuffer Picture;
+  Size Original;  // the picture's own size, upright
+};
 
-// Packs the picture into the jigsaw file target, scaled down to fit maxW x maxH when larger,
-// with the picture's file name as its info text. The file is written whole or not at all.
-Status PackPictureAsJigsaw(const std::string& picturePath, const std::string& target, int32_t maxW,
-                           int32_t maxH);
+// The picture file read and fitted into maxW x maxH; an error names the file and, when the
+// picture is too small for a single piece, says so.
+Result<PreparedPicture> PreparePicture(const std::string& picturePath, int32_t maxW, int32_t maxH);
+
+// The pieces a picture of this size gives at a level (0 the smallest pieces, 13 the largest),
+// without a frame.
+int PiecesAtLevel(Size size, int level);
+
+// The jigsaw file target made of the prepared picture, with the info lines (empty ones left
+// out). The file is written whole or not at all.
+Status WriteJigsawOf(const PreparedPicture& prepared, const std::vector<std::string>& infoLines,
+                     const std::string& target);
+
+// Where a new jigsaw named name goes in dir: dir/name.ast, or "name (2).ast" and so on when a
+// file holds that name already.
+std::string FreeJigsawName(const std::string& dir, const std::string& name, const std::string& ext);
 
 // The jigsaw file's path inside dir: the file itself when it is there already, else a copy
 // under its own name, or "name (2)" and so on when another file holds that name.

@@ -304,27 +304,31 @@ void TF_Main::showEvent(QShowEvent* event) {
 
 namespace {
 
-// The one local file of a drag, or "" when it carries anything else.
-QString DroppedFile(const QMimeData* data) {
-  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
-  const QUrl url = data->urls().front();
-  return url.isLocalFile() ? url.toLocalFile() : QString();
+// The local files of a drag; none when it carries anything else.
+std::vector<std::string> DroppedFiles(const QMimeData* data) {
+  std::vector<std::string> files;
+  if (data == nullptr || !data->hasUrls()) return files;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) return {};
+    files.push_back(url.toLocalFile().toStdString());
+  }
+  return files;
 }
 
 }  // namespace
 
 void TF_Main::dragEnterEvent(QDragEnterEvent* event) {
-  if (!DroppedFile(event->mimeData()).isEmpty() && OnFileDropped && isEnabled()) {
+  if (!DroppedFiles(event->mimeData()).empty() && OnFilesDropped && isEnabled()) {
     event->acceptProposedAction();
   }
 }
 
 void TF_Main::dropEvent(QDropEvent* event) {
-  const QString file = DroppedFile(event->mimeData());
-  if (file.isEmpty() || !OnFileDropped) return;
+  std::vector<std::string> files = DroppedFiles(event->mimeData());
+  if (files.empty() || !OnFilesDropped) return;
   event->acceptProposedAction();
   // Opened once the drop is over, so the source program is not kept waiting by our dialogs.
-  QTimer::singleShot(0, this, [this, file] { OnFileDropped(file.toStdString()); });
+  QTimer::singleShot(0, this, [this, files = std::move(files)] { OnFilesDropped(files); });
 }
 
 void TF_Main::closeEvent(QCloseEvent* event) {

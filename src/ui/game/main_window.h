@@ -84,7 +84,7 @@ class TF_Main : public QWidget {
   // The window system made this the active window.
   std::function<void()> OnActivated;
   // A single file dropped on the window.
-  std::function<void(const std::string& path)> OnFileDropped;
+  std::function<void(const std::vector<std::string>& paths)> OnFilesDropped;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -11,6 +11,7 @@
 #include "formats/jigsaw_file.h"
 #include "formats/saved_game.h"
 #include "game/main_window.h"
+#include "image/picture_file.h"
 #include "jigsaws/browser_rules.h"
 #include "jigsaws/new_jigsaw.h"
 #include "lang/language.h"
@@ -36,7 +37,9 @@ std::string LoadSaveText(const char* key, const std::string& argument = {}) {
 
 FileImports::FileImports(ProgramState& state, GameWindows& windows, GameSession& session)
     : state_(state), w_(windows), session_(session) {
-  w_.Main->OnFileDropped = [this](const std::string& path) { OpenDroppedFile(path); };
+  w_.Main->OnFilesDropped = [this](const std::vector<std::string>& paths) {
+    OpenDroppedFiles(paths);
+  };
 }
 
 void FileImports::OpenStartFile(const std::string& path) {
@@ -69,85 +72,135 @@ void FileImports::OpenStartFile(const std::string& path) {
   session_.OpenFile(*copied, false);
 }
 
-std::optional<std::string> FileImports::AskJigsawTarget(const std::string& picture) {
-  std::string name = FileStem(picture);
+std::optional<std::pair<JigsawDetails, std::string>> FileImports::AskJigsawTarget(
+    const PreparedPicture& prepared, const std::string& picture) {
+  JigsawDetails details;
+  details.Name = FileStem(picture);
+  details.Title = details.Name;
   for (;;) {
-    std::optional<std::string> answer;
-    if (AskJigsawName) {
-      answer = AskJigsawName(name);
+    std::optional<JigsawDetails> answer;
+    if (AskJigsawDetails) {
+      answer = AskJigsawDetails(prepared, details);
     } else {
-      QInputDialog ask(w_.Main);
-      ask.setWindowTitle(MainText("Cap_NewFromPicture"));
-      ask.setLabelText(MainText("L_NewJigsawName"));
-      ask.setTextValue(QString::fromStdString(name));
-      ask.setOkButtonText(QString::fromStdString(GetLangText(LangSection::kAll, "B_Ok")));
-      ask.setCancelButtonText(QString::fromStdString(GetLangText(LangSection::kAll, "B_Cancel")));
-      if (ask.exec() == QDialog::Accepted) answer = ask.textValue().toStdString();
+      NewJigsawDialog ask(prepared, details, w_.Main);
+      if (ask.exec() == QDialog::Accepted) answer = ask.Details();
     }
     if (!answer) return std::nullopt;
-    name = std::string(TrimControls(*answer));
-    if (name.empty()) {
+    details = *answer;
+    details.Name = std::string(TrimControls(details.Name));
+    if (details.Name.empty()) {
       ShowMessageBox(w_.Main, LoadSaveText("MS_EnterFileName"), MsgIcon::kExclamation);
       continue;
     }
-    if (HasInvalidNameChar(name)) {
+    if (HasInvalidNameChar(details.Name)) {
       ShowMessageBox(w_.Main, LoadSaveText("MS_InvalidFileName"), MsgIcon::kExclamation);
       continue;
     }
     const std::string target =
-        ResolveFileInFolder(state_.Names.JigsawsDir + name + state_.Names.JigExt);
+        ResolveFileInFolder(state_.Names.JigsawsDir + details.Name + state_.Names.JigExt);
     std::error_code ec;
     if (fs::exists(target, ec) &&
-        ShowMessageBox(w_.Main, LoadSaveText("Q_OverwriteFile", name), MsgIcon::kQuestion,
+        ShowMessageBox(w_.Main, LoadSaveText("Q_OverwriteFile", details.Name), MsgIcon::kQuestion,
                        MsgButtons::kOkCancel) != MsgResult::kOk) {
       continue;
     }
-    return target;
+    return std::make_pair(details, target);
   }
 }
 
-void FileImports::NewJigsawFromPicture(std::string picture) {
+void FileImports::NewJigsawsFromPictures(std::vector<std::string> pictures) {
   Game& game = state_.Play;
   if (game.Flags.BusyFlag) return;
+  if (pictures.empty()) {
+    if (AskPicturePaths) {
+      pictures = AskPicturePaths();
+    } else {
+      for (const QString& file : QFileDialog::getOpenFileNames(
+               w_.Main, MainText("Cap_NewFromPicture"),
+               QString::fromStdString(state_.Names.PicturesDir), MainText("L_PictureFiles"))) {
+        pictures.push_back(file.toStdString());
+      }
+    }
+    if (pictures.empty()) return;
+  }
   ClearSelectionIfAny(game, *w_.Host);
+  if (pictures.size() == 1) {
+    NewJigsawFromPicture(pictures.front());
+  } else {
+    NewJigsawsInOneGo(pictures);
+  }
+}
+
+void FileImports::NewJigsawFromPicture(const std::string& picture) {
+  Game& game = state_.Play;
   std::string target;
   {
     BusyScope busy(game.Flags);
-    if (picture.empty()) {
-      if (AskPicturePath) {
-        picture = AskPicturePath();
-      } else {
-        picture = QFileDialog::getOpenFileName(w_.Main, MainText("Cap_NewFromPicture"),
-                                               QString::fromStdString(state_.Names.PicturesDir),
-                                               MainText("L_PictureFiles"))
-                      .toStdString();
-      }
-      if (picture.empty()) return;
-    }
-    const std::optional<std::string> chosen = AskJigsawTarget(picture);
-    if (!chosen) return;
-    target = *chosen;
     // Larger pictures than the board can show are scaled down to it.
     const Size fit = w_.Main->VisiblePixels();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Status packed = PackPictureAsJigsaw(picture, target, fit.W, fit.H);
+    auto prepared = PreparePicture(picture, fit.W, fit.H);
     QApplication::restoreOverrideCursor();
-    if (!packed) {
+    auto refuse = [&](const std::string& why) {
       const std::string text = GetLangText(LangSection::kMainForm, "MS_CantMakeJigsaw");
-      ShowMessageBox(w_.Main, FormatLangText(text, {picture, packed.error().Message}),
-                     MsgIcon::kExclamation);
+      ShowMessageBox(w_.Main, FormatLangText(text, {picture, why}), MsgIcon::kExclamation);
+    };
+    if (!prepared) {
+      refuse(prepared.error().Message);
+      return;
+    }
+    const auto chosen = AskJigsawTarget(*prepared, picture);
+    if (!chosen) return;
+    const auto& [details, file] = *chosen;
+    target = file;
+    const std::vector<std::string> info{details.Title, details.Author, details.Comment};
+    if (const Status written = WriteJigsawOf(*prepared, info, target); !written) {
+      refuse(written.error().Message);
       return;
     }
   }
   session_.OpenFile(target, false);
 }
 
-void FileImports::OpenDroppedFile(const std::string& path) {
-  if (state_.Play.Flags.BusyFlag) return;
-  if (IsPictureFileName(path)) {
-    NewJigsawFromPicture(path);
+void FileImports::NewJigsawsInOneGo(const std::vector<std::string>& pictures) {
+  Game& game = state_.Play;
+  std::vector<std::string> made;
+  std::string failures;
+  {
+    BusyScope busy(game.Flags);
+    const Size fit = w_.Main->VisiblePixels();
+    w_.Host->ProgressStart(LangSection::kMainForm, "Prog_NewJigsaws",
+                           static_cast<int>(pictures.size()));
+    for (const std::string& picture : pictures) {
+      auto prepared = PreparePicture(picture, fit.W, fit.H);
+      Status written = prepared ? Status(Ok{}) : Status(prepared.error());
+      if (prepared) {
+        const std::string name = FileStem(picture);
+        const std::string target =
+            FreeJigsawName(state_.Names.JigsawsDir, name, state_.Names.JigExt);
+        written = WriteJigsawOf(*prepared, {name}, target);
+        if (written) made.push_back(target);
+      }
+      if (!written) failures += "\n" + written.error().Message;
+      w_.Host->ProgressStep();
+    }
+    // The summary comes once the progress window is gone, never under it.
+    w_.Host->ProgressDone();
+  }
+  const std::string summary =
+      FormatLangText(GetLangText(LangSection::kMainForm, "MS_NewJigsawsMade"),
+                     {std::to_string(made.size()), std::to_string(pictures.size())});
+  ShowMessageBox(w_.Main, summary + failures,
+                 failures.empty() ? MsgIcon::kInformation : MsgIcon::kExclamation);
+  if (!made.empty()) session_.OpenFile(made.front(), false);
+}
+
+void FileImports::OpenDroppedFiles(const std::vector<std::string>& paths) {
+  if (state_.Play.Flags.BusyFlag || paths.empty()) return;
+  if (paths.size() == 1 && PictureKindOfFile(paths.front()) == PictureKind::kNone) {
+    OpenStartFile(paths.front());
   } else {
-    OpenStartFile(path);
+    NewJigsawsFromPictures(paths);
   }
 }
 

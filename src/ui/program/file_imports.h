@@ -6,7 +6,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "program/new_jigsaw_dialog.h"
 #include "program/program_parts.h"
 
 namespace orvik {
@@ -21,22 +23,28 @@ class FileImports : public QObject {
   // A saved game opens straight into play; a jigsaw joins the jigsaws folder and is offered in
   // the browser. A file that is neither says so.
   void OpenStartFile(const std::string& path);
-  // Packs a picture (asked for when none is given) into a new jigsaw of a name the user
-  // chooses and offers it in the browser.
-  void NewJigsawFromPicture(std::string picture = {});
-  // A file dropped on the main window: a picture becomes a new jigsaw, a jigsaw or saved game
-  // opens as one opened on the desktop.
-  void OpenDroppedFile(const std::string& path);
+  // Makes new jigsaws of pictures (asked for when none are given) and offers the first in the
+  // browser. One picture goes through the New Jigsaw dialog; several at once are named after
+  // their files, made under one progress window and reported in one summary.
+  void NewJigsawsFromPictures(std::vector<std::string> pictures = {});
+  // Files dropped on the main window: pictures become new jigsaws (what a file is, is read
+  // from its bytes), a jigsaw or saved game opens as one opened on the desktop.
+  void OpenDroppedFiles(const std::vector<std::string>& paths);
 
-  // Ask for the picture of a new jigsaw ("": cancelled) and for its name (none: cancelled);
-  // tests answer them.
-  std::function<std::string()> AskPicturePath;
-  std::function<std::optional<std::string>(const std::string& suggested)> AskJigsawName;
+  // Ask for the pictures of new jigsaws (none: cancelled) and for a jigsaw's name and info
+  // text (none: cancelled); tests answer them.
+  std::function<std::vector<std::string>()> AskPicturePaths;
+  std::function<std::optional<JigsawDetails>(const PreparedPicture& prepared,
+                                             const JigsawDetails& suggested)>
+      AskJigsawDetails;
 
  private:
-  // The file of the new jigsaw named by the user, asked again until the name is usable or the
-  // user agrees to replace a jigsaw; none when cancelled.
-  std::optional<std::string> AskJigsawTarget(const std::string& picture);
+  void NewJigsawFromPicture(const std::string& picture);
+  void NewJigsawsInOneGo(const std::vector<std::string>& pictures);
+  // The details and file of the new jigsaw chosen by the user, asked again until the name is
+  // usable or the user agrees to replace a jigsaw; none when cancelled.
+  std::optional<std::pair<JigsawDetails, std::string>> AskJigsawTarget(
+      const PreparedPicture& prepared, const std::string& picture);
 
   ProgramState& state_;
   GameWindows& w_;

@@ -140,7 +140,7 @@ void ProgramCommands::RunFileCommand(Command command) {
       break;
     }
     case Command::kFileNewFromPicture:
-      units_.Imports.NewJigsawFromPicture();
+      units_.Imports.NewJigsawsFromPictures();
       break;
     case Command::kFileSave:
       units_.Session.SaveCommand();
