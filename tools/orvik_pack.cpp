@@ -136,6 +136,61 @@ const ToolUsage kUsage{
      {"--quality Q", "the JPEG quality, 1 to 100"},
      {"--show FILE.ast", "prints the header, block lengths, preview size and info text"}}};
 
+// The pictures and the output named on the command line, and the options; "" or why not.
+std::string ParseArguments(int argc, char** argv, std::vector<std::string>& names,
+                           PackOptions& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const int left = argc - i - 1;
+    if (arg == "--max" && left >= 2) {
+      if (!ParseInt(argv[i + 1], 1, kMaxImageDimension, options.MaxW) ||
+          !ParseInt(argv[i + 2], 1, kMaxImageDimension, options.MaxH)) {
+        return "--max needs two sizes from 1 to 65535";
+      }
+      i += 2;
+    } else if (arg == "--tag" && left >= 1) {
+      options.Tag = argv[++i];
+      if (options.Tag.size() > 9) return "a tag has at most 9 characters";
+    } else if (arg == "--info" && left >= 1) {
+      options.InfoLines.push_back(argv[++i]);
+    } else if (arg == "--quality" && left >= 1) {
+      if (!ParseInt(argv[++i], 1, 100, options.Quality)) return "--quality is 1 to 100";
+    } else if (arg.rfind("--", 0) == 0) {
+      return "unknown or incomplete option " + arg;
+    } else {
+      names.push_back(arg);
+    }
+  }
+  if (names.size() < 2) {
+    return "usage: orvik-pack PICTURE OUT.ast [--max W H] [--tag TAG] [--info LINE]... "
+           "[--quality Q], orvik-pack PICTURE... FOLDER [same options], or orvik-pack --show "
+           "FILE.ast";
+  }
+  return {};
+}
+
+// One jigsaw per picture, named after it; two pictures of one name do not overwrite each other.
+int PackIntoFolder(const std::vector<std::string>& pictures, const std::string& folder,
+                   const PackOptions& options) {
+  std::set<std::string> used;
+  size_t failed = 0;
+  for (const std::string& picture : pictures) {
+    std::string name = FileStem(picture);
+    for (int n = 2; used.count(name) != 0; ++n) {
+      name = FileStem(picture) + " (" + std::to_string(n) + ")";
+    }
+    used.insert(name);
+    if (!PackOne(picture, (std::filesystem::path(folder) / (name + ".ast")).string(), options)) {
+      ++failed;
+    }
+  }
+  if (pictures.size() > 1) {
+    std::printf("%zu of %zu pictures made into jigsaws\n", pictures.size() - failed,
+                pictures.size());
+  }
+  return failed == 0 ? 0 : 2;
+}
+
 int Run(int argc, char** argv) {
   if (AnsweredHelpOrVersion(argc, argv, kUsage)) return 0;
   if (argc >= 2 && std::string(argv[1]) == "--show") {
@@ -144,57 +199,15 @@ int Run(int argc, char** argv) {
   }
   std::vector<std::string> names;
   PackOptions options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const int left = argc - i - 1;
-    if (arg == "--max" && left >= 2) {
-      if (!ParseInt(argv[i + 1], 1, kMaxImageDimension, options.MaxW) ||
-          !ParseInt(argv[i + 2], 1, kMaxImageDimension, options.MaxH)) {
-        return Fail("--max needs two sizes from 1 to 65535");
-      }
-      i += 2;
-    } else if (arg == "--tag" && left >= 1) {
-      options.Tag = argv[++i];
-      if (options.Tag.size() > 9) return Fail("a tag has at most 9 characters");
-    } else if (arg == "--info" && left >= 1) {
-      options.InfoLines.push_back(argv[++i]);
-    } else if (arg == "--quality" && left >= 1) {
-      if (!ParseInt(argv[++i], 1, 100, options.Quality)) return Fail("--quality is 1 to 100");
-    } else if (arg.rfind("--", 0) == 0) {
-      return Fail("unknown or incomplete option " + arg);
-    } else {
-      names.push_back(arg);
-    }
-  }
-  if (names.size() < 2) {
-    return Fail(
-        "usage: orvik-pack PICTURE OUT.ast [--max W H] [--tag TAG] [--info LINE]... "
-        "[--quality Q], orvik-pack PICTURE... FOLDER [same options], or orvik-pack --show "
-        "FILE.ast");
+  if (const std::string problem = ParseArguments(argc, argv, names, options); !problem.empty()) {
+    return Fail(problem);
   }
   const std::string last = names.back();
   names.pop_back();
   std::error_code ec;
-  if (!std::filesystem::is_directory(last, ec)) {
-    if (names.size() > 1) return Fail(last + ": several pictures are packed into a folder");
-    return PackOne(names[0], last, options) ? 0 : 2;
-  }
-  // One jigsaw per picture, named after it; two pictures of one name do not overwrite each other.
-  std::set<std::string> used;
-  int failed = 0;
-  for (const std::string& picture : names) {
-    std::string name = FileStem(picture);
-    for (int n = 2; used.count(name) != 0; ++n)
-      name = FileStem(picture) + " (" + std::to_string(n) + ")";
-    used.insert(name);
-    if (!PackOne(picture, (std::filesystem::path(last) / (name + ".ast")).string(), options)) {
-      ++failed;
-    }
-  }
-  if (names.size() > 1) {
-    std::printf("%zu of %zu pictures made into jigsaws\n", names.size() - failed, names.size());
-  }
-  return failed == 0 ? 0 : 2;
+  if (std::filesystem::is_directory(last, ec)) return PackIntoFolder(names, last, options);
+  if (names.size() > 1) return Fail(last + ": several pictures are packed into a folder");
+  return PackOne(names[0], last, options) ? 0 : 2;
 }
 
 }  // namespace

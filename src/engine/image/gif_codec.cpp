@@ -48,6 +48,19 @@ Error LibraryFail(const GifFileType* gif) {
               cut ? "data cut short" : (words != nullptr ? words : "the file is damaged"));
 }
 
+// One row of colour indices onto the picture at (left, y), transparent ones left white.
+void PutRow(ImageBuffer& picture, const std::vector<GifPixelType>& row, int left, int y,
+            const ColorMapObject& map, int transparent) {
+  if (y < 0 || y >= picture.Height) return;
+  for (size_t x = 0; x < row.size(); ++x) {
+    const int px = left + static_cast<int>(x);
+    const int index = row[x];
+    if (px < 0 || px >= picture.Width || index == transparent || index >= map.ColorCount) continue;
+    const GifColorType& c = map.Colors[index];
+    SetPixel(picture, px, y, RGB(c.Red, c.Green, c.Blue));
+  }
+}
+
 // The frame's rows, interlaced or not, through its colour table onto the white canvas.
 Status DrawFrame(GifFileType* gif, ImageBuffer& picture, int transparent) {
   const GifImageDesc& d = gif->Image;
@@ -63,17 +76,7 @@ Status DrawFrame(GifFileType* gif, ImageBuffer& picture, int transparent) {
     const int step = d.Interlace ? kStep[pass] : 1;
     for (int y = start; y < d.Height; y += step) {
       if (DGifGetLine(gif, row.data(), d.Width) != GIF_OK) return LibraryFail(gif);
-      const int py = d.Top + y;
-      if (py < 0 || py >= picture.Height) continue;
-      for (int x = 0; x < d.Width; ++x) {
-        const int px = d.Left + x;
-        const int index = row[static_cast<size_t>(x)];
-        if (px < 0 || px >= picture.Width || index == transparent || index >= map->ColorCount) {
-          continue;
-        }
-        const GifColorType& c = map->Colors[index];
-        SetPixel(picture, px, py, RGB(c.Red, c.Green, c.Blue));
-      }
+      PutRow(picture, row, d.Left, d.Top + y, *map, transparent);
     }
   }
   return Ok{};
@@ -86,6 +89,48 @@ bool IsGifFile(std::span<const uint8_t> data) {
          (std::memcmp(data.data(), "GIF87a", 6) == 0 || std::memcmp(data.data(), "GIF89a", 6) == 0);
 }
 
+namespace {
+
+// An extension block read to its end; a graphic control block gives the transparent colour.
+Status ReadExtension(GifFileType* gif, int& transparent) {
+  int function = 0;
+  GifByteType* block = nullptr;
+  if (DGifGetExtension(gif, &function, &block) != GIF_OK) return LibraryFail(gif);
+  GraphicsControlBlock control;
+  if (function == GRAPHICS_EXT_FUNC_CODE && block != nullptr &&
+      DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) {
+    transparent = control.TransparentColor;
+  }
+  while (block != nullptr) {
+    if (DGifGetExtensionNext(gif, &block) != GIF_OK) return LibraryFail(gif);
+  }
+  return Ok{};
+}
+
+// The first frame, its descriptor just read, on its canvas.
+Result<ImageBuffer> ReadFirstFrame(GifFileType* gif, size_t dataSize, int transparent) {
+  const GifImageDesc& d = gif->Image;
+  // A canvas of no size (some writers leave it 0) is the frame's.
+  const int64_t w = gif->SWidth > 0 ? gif->SWidth : d.Left + int64_t{d.Width};
+  const int64_t h = gif->SHeight > 0 ? gif->SHeight : d.Top + int64_t{d.Height};
+  if (!BufferSizeAllowed(w, h)) return Fail(ErrorCode::kTooLarge, "picture too large");
+  const int64_t mostPixels = static_cast<int64_t>(dataSize) * kMaxPixelsPerByte;
+  if (int64_t{d.Width} * d.Height > mostPixels || w * h > 4 * mostPixels) {
+    return Fail(ErrorCode::kBadFormat, "a " + std::to_string(w) + " x " + std::to_string(h) +
+                                           " picture cannot come from " + std::to_string(dataSize) +
+                                           " bytes; the file is damaged");
+  }
+  ImageBuffer picture;
+  if (!CreateBuffer(picture, static_cast<int32_t>(w), static_cast<int32_t>(h))) {
+    return Fail(ErrorCode::kTooLarge, "not enough memory");
+  }
+  std::memset(picture.Bits, 0xFF, static_cast<size_t>(picture.Size));
+  if (auto drawn = DrawFrame(gif, picture, transparent); !drawn) return drawn.error();
+  return picture;
+}
+
+}  // namespace
+
 Result<ImageBuffer> DecodeGif(std::span<const uint8_t> data) {
   if (!IsGifFile(data)) return Fail(ErrorCode::kBadFormat, "not a GIF file");
   Source source;
@@ -93,49 +138,19 @@ Result<ImageBuffer> DecodeGif(std::span<const uint8_t> data) {
   int error = 0;
   std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&source, ReadGif, &error));
   if (!gif) return Fail(ErrorCode::kTruncated, "the header is cut short");
-  const int64_t canvasW = gif->SWidth;
-  const int64_t canvasH = gif->SHeight;
-  const int64_t mostPixels = static_cast<int64_t>(data.size()) * kMaxPixelsPerByte;
   int transparent = NO_TRANSPARENT_COLOR;
   for (;;) {
     GifRecordType record = UNDEFINED_RECORD_TYPE;
     if (DGifGetRecordType(gif.get(), &record) != GIF_OK) return LibraryFail(gif.get());
-    if (record == TERMINATE_RECORD_TYPE)
+    if (record == TERMINATE_RECORD_TYPE) {
       return Fail(ErrorCode::kTruncated, "the file holds no picture");
+    }
     if (record == EXTENSION_RECORD_TYPE) {
-      int function = 0;
-      GifByteType* block = nullptr;
-      if (DGifGetExtension(gif.get(), &function, &block) != GIF_OK) return LibraryFail(gif.get());
-      GraphicsControlBlock control;
-      if (function == GRAPHICS_EXT_FUNC_CODE && block != nullptr &&
-          DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) {
-        transparent = control.TransparentColor;
-      }
-      while (block != nullptr) {
-        if (DGifGetExtensionNext(gif.get(), &block) != GIF_OK) return LibraryFail(gif.get());
-      }
-      continue;
+      if (auto read = ReadExtension(gif.get(), transparent); !read) return read.error();
+    } else if (record == IMAGE_DESC_RECORD_TYPE) {
+      if (DGifGetImageDesc(gif.get()) != GIF_OK) return LibraryFail(gif.get());
+      return ReadFirstFrame(gif.get(), data.size(), transparent);
     }
-    if (record != IMAGE_DESC_RECORD_TYPE) continue;
-    if (DGifGetImageDesc(gif.get()) != GIF_OK) return LibraryFail(gif.get());
-    const GifImageDesc& d = gif->Image;
-    // A canvas of no size (some writers leave it 0) is the frame's.
-    const int64_t w = canvasW > 0 ? canvasW : d.Left + int64_t{d.Width};
-    const int64_t h = canvasH > 0 ? canvasH : d.Top + int64_t{d.Height};
-    if (!BufferSizeAllowed(w, h)) return Fail(ErrorCode::kTooLarge, "picture too large");
-    if (int64_t{d.Width} * d.Height > mostPixels || w * h > 4 * mostPixels) {
-      return Fail(ErrorCode::kBadFormat, "a " + std::to_string(w) + " x " + std::to_string(h) +
-                                             " picture cannot come from " +
-                                             std::to_string(data.size()) +
-                                             " bytes; the file is damaged");
-    }
-    ImageBuffer picture;
-    if (!CreateBuffer(picture, static_cast<int32_t>(w), static_cast<int32_t>(h))) {
-      return Fail(ErrorCode::kTooLarge, "not enough memory");
-    }
-    std::memset(picture.Bits, 0xFF, static_cast<size_t>(picture.Size));
-    if (auto drawn = DrawFrame(gif.get(), picture, transparent); !drawn) return drawn.error();
-    return picture;
   }
 }
 

@@ -65,11 +65,17 @@ Status WriteJigsawOf(const PreparedPicture& prepared, const std::vector<std::str
 
 std::string FreeJigsawName(const std::string& dir, const std::string& name,
                            const std::string& ext) {
+  auto path = [&](const std::string& candidate) {
+    std::string p = dir;
+    p += candidate;
+    p += ext;
+    return p;
+  };
   std::string candidate = name;
-  for (int n = 2; FileExists(ResolveFileInFolder(dir + candidate + ext)); ++n) {
+  for (int n = 2; FileExists(ResolveFileInFolder(path(candidate))); ++n) {
     candidate = name + " (" + std::to_string(n) + ")";
   }
-  return dir + candidate + ext;
+  return path(candidate);
 }
 
 Result<std::string> AddToJigsawsFolder(const std::string& path, const std::string& dir) {

@@ -18,9 +18,9 @@ namespace {
 constexpr int kPreviewW = 400;
 constexpr int kPreviewH = 300;
 
-QString Text(const char* key, std::vector<std::string> arguments = {}) {
+QString Text(const char* key, const std::vector<std::string>& arguments = {}) {
   return QString::fromStdString(
-      FormatLangText(GetLangText(LangSection::kMainForm, key), std::move(arguments)));
+      FormatLangText(GetLangText(LangSection::kMainForm, key), arguments));
 }
 
 QLineEdit* Field(const std::string& text, QWidget* parent) {
