@@ -3,7 +3,7 @@
 // format's own library (as a phone writes it: a quarter turn and a Display P3 profile where the
 // format keeps them), then read in a fresh process per run, which reports its time and peak.
 //
-//   picture_read [--size WxH] [--runs R]
+//   picture_read [--size WxH] [--runs R] [--only KIND] [--keep DIR]
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,19 +74,27 @@ Reading ReadInChild(const std::string& path) {
 int Run(int argc, char** argv) {
   int32_t w = 4000, h = 3000;
   int runs = 5;
+  std::string only;  // one kind's name, for a profile of its read
+  std::string keep;  // where the written pictures are left, to be looked at
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--size" && i + 1 < argc) {
       if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2) return 2;
+    } else if (arg == "--keep" && i + 1 < argc) {
+      keep = argv[++i];
+    } else if (arg == "--only" && i + 1 < argc) {
+      only = argv[++i];
     } else if (arg == "--runs" && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else {
-      std::fprintf(stderr, "usage: picture_read [--size WxH] [--runs R]\n");
+      std::fprintf(stderr,
+                   "usage: picture_read [--size WxH] [--runs R] [--only KIND] [--keep DIR]\n");
       return 2;
     }
   }
   ImageBuffer upright = BenchPicture(w, h, "/usr/share/backgrounds/life_by_Aitzol_Berasategi.jpg");
-  const std::string dir = test::MakeTempDir();
+  const std::string dir = keep.empty() ? test::MakeTempDir() : keep;
+  std::filesystem::create_directories(dir);
   test::SampleOptions phone;
   phone.Orientation = 6;
   phone.IccProfile = MakeRgbProfile(kDisplayP3);
@@ -102,6 +110,10 @@ int Run(int argc, char** argv) {
               "peak MB (+)");
   std::vector<size_t> sizes;
   for (const Sample& s : samples) {
+    if (!only.empty() && only != test::SampleFormatName(s.Format)) {
+      sizes.push_back(0);
+      continue;
+    }
     const std::string path = dir + "/sample." + test::SampleFormatName(s.Format);
     const auto bytes =
         test::EncodeSample(s.Format, upright, s.PhoneNotes ? phone : test::SampleOptions{});
@@ -112,6 +124,7 @@ int Run(int argc, char** argv) {
     const Sample& s = samples[i];
     const std::string path = dir + "/sample." + test::SampleFormatName(s.Format);
     if (sizes[i] == 0) {
+      if (!only.empty()) continue;
       std::printf("%-16s could not be written\n", s.Name);
       continue;
     }
@@ -132,7 +145,7 @@ int Run(int argc, char** argv) {
     std::printf("%-16s %10.2f %12.0f %12.0f %8.0f (+%.0f)\n", s.Name, sizes[i] / 1e6, ms.front(),
                 ms[ms.size() / 2], peak / 1024.0, (peak - before) / 1024.0);
   }
-  std::filesystem::remove_all(dir);
+  if (keep.empty()) std::filesystem::remove_all(dir);
   return 0;
 }
 

@@ -131,8 +131,9 @@ Status SaveNewGame(const std::string& path, const std::string& picturePath,
 const ToolUsage kUsage{
     "orvik-cut",
     {"PICTURE [options]"},
-    "Cuts a picture (JPEG, PNG or BMP) into jigsaw pieces as a new game would and prints the cut\n"
-    "as one JSON object. Bad input gives a one-line error and exit status 2.",
+    "Cuts a picture (JPEG, PNG, BMP, GIF, TIFF, WebP, HEIC or AVIF) into jigsaw pieces as a new\n"
+    "game would and prints the cut as one JSON object. Bad input gives a one-line error and exit\n"
+    "status 2.",
     {{"--level L", "piece size, 0 (largest pieces) to 13 (smallest); 6 by default"},
      {"--style S", "piece shapes: 0 classic, 1 modern, 2 curl, 3 artistic; 0 by default"},
      {"--border 0|1", "1 cuts a frame around the picture as one more piece"},
