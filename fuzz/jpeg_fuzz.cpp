@@ -6,7 +6,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)orvik::IsJfifFile({data, size});
-  auto image = orvik::DecodeJpeg({data, size});
+  orvik::PictureNotes notes;  // the EXIF and profile readers, and CMYK through a profile
+  auto image = orvik::DecodeJpeg({data, size}, &notes);
   if (image.ok() && image->Width > 0) {
     (void)orvik::GetPixel(*image, image->Width - 1, image->Height - 1);
   }

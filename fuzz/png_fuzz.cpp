@@ -7,7 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)orvik::IsPngFile({data, size});
-  auto image = orvik::DecodePng({data, size});
+  orvik::PictureNotes notes;  // the eXIf and iCCP chunks too
+  auto image = orvik::DecodePng({data, size}, &notes);
   if (image.ok() && image->Width > 0) {
     (void)orvik::GetPixel(*image, image->Width - 1, image->Height - 1);
   }

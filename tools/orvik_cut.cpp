@@ -134,7 +134,7 @@ const ToolUsage kUsage{
     "Cuts a picture (JPEG, PNG, BMP, GIF, TIFF, WebP, HEIC or AVIF) into jigsaw pieces as a new\n"
     "game would and prints the cut as one JSON object. Bad input gives a one-line error and exit\n"
     "status 2.",
-    {{"--level L", "piece size, 0 (largest pieces) to 13 (smallest); 6 by default"},
+    {{"--level L", "piece size, 0 (smallest pieces, the most) to 13 (largest); 6 by default"},
      {"--style S", "piece shapes: 0 classic, 1 modern, 2 curl, 3 artistic; 0 by default"},
      {"--border 0|1", "1 cuts a frame around the picture as one more piece"},
      {"--emboss K", "edge look: 0 none, 1 paper, 2 cardboard, 3 fat card, 4 wood"},

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -143,26 +142,35 @@ TEST(PictureFile, DisplayP3PicturesComeOutInSrgb) {
 }
 
 TEST(PictureFile, CmykJpegsComeOutInTheirInksColours) {
-  // Adobe's inverted samples: magenta and yellow ink make red, however they are stored.
+  // Magenta and yellow ink make red, whether stored as ink or inverted as Adobe's programs do.
   const uint8_t red[4] = {0, 255, 255, 0};
-  auto plain = DecodePicture(test::EncodeCmykJpeg(16, 16, red));
-  ASSERT_TRUE(plain.ok()) << plain.error().Message;
-  const ColorValue c = GetPixel(*plain, 8, 8);
-  EXPECT_GT(c & 255, 235);
-  EXPECT_LT((c >> 8) & 255, 20);
-  EXPECT_LT((c >> 16) & 255, 20);
-  // With a press profile, cyan ink is the blue-green it prints as, not the screen's pure cyan.
+  for (bool adobe : {true, false}) {
+    SCOPED_TRACE(adobe ? "Adobe" : "plain");
+    auto plain = DecodePicture(test::EncodeCmykJpeg(16, 16, red, adobe));
+    ASSERT_TRUE(plain.ok()) << plain.error().Message;
+    const ColorValue c = GetPixel(*plain, 8, 8);
+    EXPECT_GT(c & 255, 235);
+    EXPECT_LT((c >> 8) & 255, 20);
+    EXPECT_LT((c >> 16) & 255, 20);
+  }
+  // With a press profile, cyan ink is the blue-green it prints as, not the screen's pure cyan,
+  // and the same however the samples are stored.
   const char* press = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
   auto profile = ReadFileBytes(press);
   ASSERT_TRUE(profile.ok()) << press << " comes with the packages the tests install";
   const uint8_t cyan[4] = {255, 0, 0, 0};
-  auto printed = DecodePicture(test::EncodeCmykJpeg(16, 16, cyan, *profile));
-  ASSERT_TRUE(printed.ok()) << printed.error().Message;
-  const ColorValue p = GetPixel(*printed, 8, 8);
-  EXPECT_LT(p & 255, 60);
-  EXPECT_GT((p >> 8) & 255, 120);
-  EXPECT_LT((p >> 8) & 255, 215);
-  EXPECT_GT((p >> 16) & 255, 190);
+  ColorValue printed[2];
+  for (bool adobe : {true, false}) {
+    SCOPED_TRACE(adobe ? "Adobe with profile" : "plain with profile");
+    auto picture = DecodePicture(test::EncodeCmykJpeg(16, 16, cyan, adobe, *profile));
+    ASSERT_TRUE(picture.ok()) << picture.error().Message;
+    const ColorValue p = printed[adobe] = GetPixel(*picture, 8, 8);
+    EXPECT_LT(p & 255, 60);
+    EXPECT_GT((p >> 8) & 255, 120);
+    EXPECT_LT((p >> 8) & 255, 215);
+    EXPECT_GT((p >> 16) & 255, 190);
+  }
+  EXPECT_EQ(printed[0], printed[1]);
 }
 
 TEST(PictureFile, KindIsTakenFromTheBytesAndOthersAreRefusedInWords) {
@@ -213,30 +221,74 @@ TEST(PictureFile, DamagedFilesAreRefusedNamingTheirKind) {
   }
 }
 
+// Little-endian fields of a file patched in place.
+void Put16(std::vector<uint8_t>& f, size_t at, uint32_t v) {
+  f[at] = static_cast<uint8_t>(v);
+  f[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(std::vector<uint8_t>& f, size_t at, uint32_t v) {
+  Put16(f, at, v);
+  Put16(f, at + 2, v >> 16);
+}
+
 TEST(PictureFile, ClaimedSizesBeyondTheBudgetAreRefusedBeforeDecoding) {
-  // A GIF screen of 65535 x 65535 from a few dozen bytes, and a TIFF page of 60000 x 60000.
-  std::vector<uint8_t> gif = EncodeSample(SampleFormat::kGif, test::MakeBlocks());
-  gif[6] = gif[7] = gif[8] = gif[9] = 0xFF;
-  const std::string dir = test::MakeTempDir();
-  std::vector<uint8_t> tiff = EncodeSample(SampleFormat::kTiff, test::MakeFilled(8, 8, kWhite));
-  // Width and length are the first two entries of the first directory, 4-byte values.
-  const uint32_t ifd = tiff[4] | (tiff[5] << 8) | (tiff[6] << 16) | (uint32_t{tiff[7]} << 24);
-  for (int entry = 0; entry < 2; ++entry) {
-    uint8_t* e = tiff.data() + ifd + 2 + 12 * entry;
-    ASSERT_EQ(e[0] | (e[1] << 8), 256 + entry);
-    const uint32_t big = 60000;
-    e[2] = 4, e[3] = 0;  // LONG
-    std::memcpy(e + 8, &big, 4);
+  struct Case {
+    const char* Name;
+    std::vector<uint8_t> File;
+    const char* Says;
+  };
+  std::vector<Case> cases;
+  const ImageBuffer blocks = test::MakeBlocks();
+  {  // A GIF screen and frame of 65535 x 65535.
+    auto gif = EncodeSample(SampleFormat::kGif, blocks);
+    Put16(gif, 6, 0xFFFF), Put16(gif, 8, 0xFFFF);
+    cases.push_back({"GIF beyond the limit", gif, "too large"});
   }
-  for (const auto* file : {&gif, &tiff}) {
-    const auto start = std::chrono::steady_clock::now();
-    auto picture = DecodePicture(*file);
+  {  // 10000 x 10000 is within the limit, but not from a few hundred bytes of LZW data.
+    auto gif = EncodeSample(SampleFormat::kGif, blocks);
+    const size_t frame = 6 + 7 + 3 * 256;  // the header, the screen and the colour table
+    ASSERT_EQ(gif[frame], ',');
+    Put16(gif, 6, 10000), Put16(gif, 8, 10000);
+    Put16(gif, frame + 5, 10000), Put16(gif, frame + 7, 10000);
+    cases.push_back({"GIF beyond its bytes", gif, "cannot come from"});
+  }
+  {  // A TIFF page of 60000 x 60000: width and length are its first directory's first entries.
+    auto tiff = EncodeSample(SampleFormat::kTiff, test::MakeFilled(8, 8, kWhite));
+    const uint32_t ifd = tiff[4] | (tiff[5] << 8) | (tiff[6] << 16) | (uint32_t{tiff[7]} << 24);
+    for (uint32_t entry = 0; entry < 2; ++entry) {
+      const size_t at = ifd + 2 + 12 * entry;
+      ASSERT_EQ(tiff[at] | (tiff[at + 1] << 8), 256 + entry);
+      Put16(tiff, at + 2, 4);  // LONG
+      Put32(tiff, at + 8, 60000);
+    }
+    cases.push_back({"TIFF", tiff, "too large"});
+  }
+  {  // A lossless WebP of one colour claiming 16383 x 16383: its size lies in the VP8L header.
+    SampleOptions bare;
+    bare.NoMetadata = true;
+    auto webp = EncodeSample(SampleFormat::kWebp, test::MakeFilled(16, 16, kWhite), bare);
+    ASSERT_EQ(std::string(webp.begin() + 12, webp.begin() + 16), "VP8L");
+    const uint32_t bits =
+        webp[21] | (webp[22] << 8) | (webp[23] << 16) | (uint32_t{webp[24]} << 24);
+    Put32(webp, 21, (bits & 0xF0000000u) | 16382u | (16382u << 14));
+    cases.push_back({"WebP", webp, "too large"});
+  }
+  // A small first frame on an 8000 x 8000 canvas, the rest to be made white.
+  cases.push_back(
+      {"WebP canvas", test::EncodeWebpOnCanvas(blocks, 8000, 8000), "covers little of it"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_FALSE(c.File.empty());
+    auto picture = DecodePicture(c.File);
     ASSERT_FALSE(picture.ok());
-    EXPECT_NE(picture.error().Message.find("too large"), std::string::npos)
-        << picture.error().Message;
-    (void)start;
+    EXPECT_NE(picture.error().Message.find(c.Says), std::string::npos) << picture.error().Message;
   }
-  std::filesystem::remove_all(dir);
+  // Within the limits, the canvas's own size stands: the frame is laid on white.
+  auto small = DecodePicture(test::EncodeWebpOnCanvas(blocks, 60, 40));
+  ASSERT_TRUE(small.ok()) << small.error().Message;
+  EXPECT_EQ(small->Width, 60);
+  EXPECT_EQ(GetPixel(*small, 2, 2), GetPixel(blocks, 2, 2));
+  EXPECT_EQ(GetPixel(*small, 55, 35), kWhite);
 }
 
 }  // namespace

@@ -261,8 +261,11 @@ TEST(Imports, SeveralPicturesDroppedAtOnceBecomeJigsawsWithOneSummary) {
   const std::string dir = folder.Dir() + "/pictures/";
   test::SampleOptions turned;
   turned.Orientation = 8;
+  // A jigsaw from elsewhere comes along too.
+  folder.WriteJigsaw("Away");
+  fs::rename(folder.Jigsaws() + "Away.ast", dir + "Away.ast");
   const std::vector<std::string> files = {dir + "harbour.jpg", dir + "notes.png",
-                                          dir + "meadow.webp"};
+                                          dir + "meadow.webp", dir + "Away.ast"};
   ASSERT_TRUE(WriteFileBytes(files[0], EncodeSample(test::SampleFormat::kJpeg,
                                                     test::MakeGradient(150, 200), turned))
                   .ok());
@@ -283,16 +286,26 @@ TEST(Imports, SeveralPicturesDroppedAtOnceBecomeJigsawsWithOneSummary) {
   QApplication::sendEvent(&s.P->Main(), &drop);
   ASSERT_TRUE(WaitFor([&] { return browser.Shown; })) << answers.Texts.size();
   ASSERT_EQ(answers.Texts.size(), 1u) << "one summary, no dialog per picture";
-  EXPECT_EQ(answers.Texts[0], "2 of 3 pictures were made into jigsaws.\n" + files[1] +
-                                  ": not a picture this program reads (it reads JPEG, PNG, BMP, "
-                                  "GIF, TIFF, WebP, HEIC and AVIF)");
+  EXPECT_EQ(answers.Texts[0], "2 of 2 pictures were made into jigsaws.\n" + files[1] +
+                                  ": neither a jigsaw nor a picture this program reads (it reads "
+                                  "JPEG, PNG, BMP, GIF, TIFF, WebP, HEIC and AVIF)");
   EXPECT_EQ(browser.Name, "harbour (2).ast") << "the jigsaw already there is kept";
   auto turnedHeader = ReadJigsawHeader(folder.Jigsaws() + "harbour (2).ast");
   ASSERT_TRUE(turnedHeader);
   EXPECT_EQ(turnedHeader->Width, 150);
   EXPECT_EQ(turnedHeader->Height, 200);
   EXPECT_TRUE(ReadJigsawHeader(folder.Jigsaws() + "meadow.ast"));
+  EXPECT_TRUE(ReadJigsawHeader(folder.Jigsaws() + "Away.ast")) << "the jigsaw joined the folder";
   EXPECT_FALSE(s.P->Progress().Showing());
+
+  // One file that is neither a jigsaw, a saved game nor a picture says what is read.
+  MessageAnswers single;
+  s.P->Imports().OpenDroppedFiles({files[1]});
+  ASSERT_EQ(single.Texts.size(), 1u);
+  EXPECT_EQ(single.Texts[0], files[1] +
+                                 ": not a jigsaw, a saved game or a picture this program reads "
+                                 "(it reads pictures of the kinds JPEG, PNG, BMP, GIF, TIFF, "
+                                 "WebP, HEIC and AVIF)");
 }
 
 TEST(Imports, TheDownloadCommandOffersTheFirstJigsawFetched) {

@@ -62,20 +62,44 @@ void BgrRowToRgb(const uint8_t* bgr, uint8_t* rgb, int32_t w) {
   }
 }
 
+// libjpeg's encoder writing to memory, set up for w x h pixels of the colour space at quality
+// 95; the caller starts it, writes markers and rows, and takes the file with Finish.
+class MemoryJpeg {
+ public:
+  MemoryJpeg(int32_t w, int32_t h, int components, J_COLOR_SPACE space) {
+    Info.err = jpeg_std_error(&errors_);
+    jpeg_create_compress(&Info);
+    jpeg_mem_dest(&Info, &out_, &size_);
+    Info.image_width = static_cast<JDIMENSION>(w);
+    Info.image_height = static_cast<JDIMENSION>(h);
+    Info.input_components = components;
+    Info.in_color_space = space;
+    jpeg_set_defaults(&Info);
+    jpeg_set_quality(&Info, 95, TRUE);
+  }
+  MemoryJpeg(const MemoryJpeg&) = delete;
+  MemoryJpeg& operator=(const MemoryJpeg&) = delete;
+  ~MemoryJpeg() {
+    jpeg_destroy_compress(&Info);
+    std::free(out_);
+  }
+
+  Bytes Finish() {
+    jpeg_finish_compress(&Info);
+    return Bytes(out_, out_ + size_);
+  }
+
+  jpeg_compress_struct Info;
+
+ private:
+  jpeg_error_mgr errors_;
+  unsigned char* out_ = nullptr;
+  unsigned long size_ = 0;
+};
+
 Bytes EncodeJpegSample(const ImageBuffer& stored, const SampleOptions& o) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr errors;
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* out = nullptr;
-  unsigned long outSize = 0;
-  jpeg_mem_dest(&cinfo, &out, &outSize);
-  cinfo.image_width = static_cast<JDIMENSION>(stored.Width);
-  cinfo.image_height = static_cast<JDIMENSION>(stored.Height);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_EXT_BGR;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 95, TRUE);
+  MemoryJpeg jpeg(stored.Width, stored.Height, 3, JCS_EXT_BGR);
+  jpeg_compress_struct& cinfo = jpeg.Info;
   cinfo.write_JFIF_header = FALSE;  // as cameras write it: Exif first
   jpeg_start_compress(&cinfo, TRUE);
   const Bytes exif = ExifBlock(o.Orientation, o.BigEndianExif);
@@ -87,11 +111,7 @@ Bytes EncodeJpegSample(const ImageBuffer& stored, const SampleOptions& o) {
     JSAMPROW row = const_cast<uint8_t*>(RowPtr(stored, static_cast<int32_t>(cinfo.next_scanline)));
     jpeg_write_scanlines(&cinfo, &row, 1);
   }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  Bytes bytes(out, out + outSize);
-  std::free(out);
-  return bytes;
+  return jpeg.Finish();
 }
 
 void AppendPng(png_structp png, png_bytep data, size_t n) {
@@ -134,6 +154,11 @@ Bytes EncodeWebpSample(const ImageBuffer& stored, const SampleOptions& o, bool l
           ? WebPEncodeBGR(stored.Bits, stored.Width, stored.Height, stored.Stride, 95.0f, &coded)
           : WebPEncodeLosslessBGR(stored.Bits, stored.Width, stored.Height, stored.Stride, &coded);
   if (size == 0) return {};
+  if (o.NoMetadata) {
+    Bytes bare(coded, coded + size);
+    WebPFree(coded);
+    return bare;
+  }
   WebPMux* mux = WebPMuxNew();
   const WebPData image{coded, size};
   WebPMuxSetImage(mux, &image, 1);
@@ -265,9 +290,16 @@ Bytes EncodeHeifSample(const ImageBuffer& stored, const SampleOptions& o, bool a
   heif_encoding_options* options = heif_encoding_options_alloc();
   options->image_orientation = static_cast<heif_orientation>(o.Orientation);
   if (nclx != nullptr) options->output_nclx_profile = nclx;
-  const heif_error coded = heif_context_encode_image(context, image, encoder, options, nullptr);
+  heif_image_handle* handle = nullptr;
+  const heif_error coded = heif_context_encode_image(context, image, encoder, options, &handle);
   heif_writer writer{1, AppendHeif};
-  if (coded.code == heif_error_Ok) heif_context_write(context, &writer, &out);
+  if (coded.code == heif_error_Ok) {
+    // Phones also write the orientation in EXIF, which readers must not apply a second time.
+    const Bytes exif = ExifBody(o.Orientation, o.BigEndianExif);
+    heif_context_add_exif_metadata(context, handle, exif.data(), static_cast<int>(exif.size()));
+    heif_context_write(context, &writer, &out);
+    heif_image_handle_release(handle);
+  }
   heif_encoding_options_free(options);
   if (nclx != nullptr) heif_nclx_color_profile_free(nclx);
   heif_image_release(image);
@@ -371,22 +403,11 @@ std::vector<uint8_t> EncodeSample(SampleFormat format, const ImageBuffer& uprigh
   return {};
 }
 
-std::vector<uint8_t> EncodeCmykJpeg(int32_t w, int32_t h, const uint8_t ink[4],
+std::vector<uint8_t> EncodeCmykJpeg(int32_t w, int32_t h, const uint8_t ink[4], bool adobe,
                                     const std::vector<uint8_t>& iccProfile) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr errors;
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* out = nullptr;
-  unsigned long outSize = 0;
-  jpeg_mem_dest(&cinfo, &out, &outSize);
-  cinfo.image_width = static_cast<JDIMENSION>(w);
-  cinfo.image_height = static_cast<JDIMENSION>(h);
-  cinfo.input_components = 4;
-  cinfo.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 95, TRUE);
-  cinfo.write_Adobe_marker = TRUE;
+  MemoryJpeg jpeg(w, h, 4, JCS_CMYK);
+  jpeg_compress_struct& cinfo = jpeg.Info;
+  cinfo.write_Adobe_marker = adobe ? TRUE : FALSE;
   jpeg_start_compress(&cinfo, TRUE);
   if (!iccProfile.empty()) {
     jpeg_write_icc_profile(&cinfo, iccProfile.data(), static_cast<unsigned>(iccProfile.size()));
@@ -394,17 +415,39 @@ std::vector<uint8_t> EncodeCmykJpeg(int32_t w, int32_t h, const uint8_t ink[4],
   std::vector<uint8_t> row(static_cast<size_t>(w) * 4);
   for (int32_t x = 0; x < w; ++x) {
     for (int c = 0; c < 4; ++c)
-      row[4 * static_cast<size_t>(x) + c] = static_cast<uint8_t>(255 - ink[c]);
+      row[4 * static_cast<size_t>(x) + c] = static_cast<uint8_t>(adobe ? 255 - ink[c] : ink[c]);
   }
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW r = row.data();
     jpeg_write_scanlines(&cinfo, &r, 1);
   }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  Bytes bytes(out, out + outSize);
-  std::free(out);
-  return bytes;
+  return jpeg.Finish();
+}
+
+std::vector<uint8_t> EncodeWebpOnCanvas(const ImageBuffer& frame, int32_t canvasW,
+                                        int32_t canvasH) {
+  uint8_t* coded = nullptr;
+  const size_t size =
+      WebPEncodeLosslessBGR(frame.Bits, frame.Width, frame.Height, frame.Stride, &coded);
+  if (size == 0) return {};
+  WebPMux* mux = WebPMuxNew();
+  WebPMuxFrameInfo info{};
+  info.bitstream = {coded, size};
+  info.id = WEBP_CHUNK_ANMF;
+  info.duration = 100;
+  WebPMuxPushFrame(mux, &info, 1);
+  WebPMuxAnimParams params{0xFFFFFFFF, 0};
+  WebPMuxSetAnimationParams(mux, &params);
+  WebPMuxSetCanvasSize(mux, canvasW, canvasH);
+  WebPData assembled{nullptr, 0};
+  Bytes out;
+  if (WebPMuxAssemble(mux, &assembled) == WEBP_MUX_OK) {
+    out.assign(assembled.bytes, assembled.bytes + assembled.size);
+  }
+  WebPDataClear(&assembled);
+  WebPMuxDelete(mux);
+  WebPFree(coded);
+  return out;
 }
 
 ImageBuffer MakeBlocks(int32_t block) {

@@ -19,6 +19,7 @@ struct SampleOptions {
   std::vector<uint8_t> IccProfile;  // embedded as is (JPEG, PNG, WebP, TIFF, HEIC, AVIF)
   bool NclxDisplayP3 = false;       // HEIC/AVIF: the primaries stated instead of a profile
   bool BigEndianExif = false;
+  bool NoMetadata = false;  // WebP: the bare bitstream in its RIFF header, no EXIF or profile
 };
 
 const char* SampleFormatName(SampleFormat format);
@@ -33,10 +34,14 @@ ImageBuffer StoredForOrientation(const ImageBuffer& upright, int orientation);
 std::vector<uint8_t> EncodeSample(SampleFormat format, const ImageBuffer& upright,
                                   const SampleOptions& options = {});
 
-// A CMYK JPEG as Adobe's programs write it (the samples stored as 255 - ink): each pixel's
-// ink given as C, M, Y, K in 0-255. With a profile, it is embedded.
-std::vector<uint8_t> EncodeCmykJpeg(int32_t w, int32_t h, const uint8_t ink[4],
+// A CMYK JPEG of one ink everywhere, given as C, M, Y, K in 0-255: as Adobe's programs write
+// it (their marker, the samples stored as 255 - ink), or plain (no marker, the ink as it is).
+// With a profile, it is embedded.
+std::vector<uint8_t> EncodeCmykJpeg(int32_t w, int32_t h, const uint8_t ink[4], bool adobe,
                                     const std::vector<uint8_t>& iccProfile = {});
+
+// An animated WebP whose first frame (the picture) stands at the top left of a larger canvas.
+std::vector<uint8_t> EncodeWebpOnCanvas(const ImageBuffer& frame, int32_t canvasW, int32_t canvasH);
 
 // Six flat blocks of different colours, 16 pixels square, three across and two down: every
 // turn and mirror of it is told apart, and lossy codecs keep the blocks' middles.

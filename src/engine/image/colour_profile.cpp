@@ -3,6 +3,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 
 namespace orvik {
@@ -45,7 +46,13 @@ void ForRowBands(int32_t height, Fn convertRows) {
     convertRows(0, height);
     return;
   }
-  std::thread second([&] { convertRows(half, height); });
+  std::thread second;
+  try {
+    second = std::thread([&] { convertRows(half, height); });
+  } catch (const std::system_error&) {
+    convertRows(0, height);  // no thread to be had: all in this one
+    return;
+  }
   convertRows(0, half);
   second.join();
 }

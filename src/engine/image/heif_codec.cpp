@@ -2,6 +2,7 @@
 
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -75,9 +76,11 @@ void ReadProfile(const heif_image_handle* handle, PictureNotes& notes) {
     }
     case heif_color_profile_type_nclx: {
       heif_color_profile_nclx* raw = nullptr;
-      if (heif_image_handle_get_nclx_color_profile(handle, &raw).code != heif_error_Ok) return;
+      // The profile is handed over even with an error (primaries it does not know): it is
+      // freed whatever the answer.
+      const heif_error e = heif_image_handle_get_nclx_color_profile(handle, &raw);
       std::unique_ptr<heif_color_profile_nclx, NclxDeleter> nclx(raw);
-      ProfileFromPrimaries(*nclx, notes);
+      if (e.code == heif_error_Ok && nclx) ProfileFromPrimaries(*nclx, notes);
       return;
     }
     default:
@@ -85,17 +88,25 @@ void ReadProfile(const heif_image_handle* handle, PictureNotes& notes) {
   }
 }
 
+enum class Alpha { kNone, kStraight, kPremultiplied };
+
+// A colour over white: premultiplied colour has its alpha's share in it already.
+inline uint8_t Over(uint8_t c, uint8_t a, Alpha alpha) {
+  if (alpha == Alpha::kPremultiplied) return ClampByte(c + 255 - a);
+  return OverWhite(c, a);
+}
+
 // Interleaved 8-bit RGB or RGBA rows into the blue-green-red picture.
-void CopyRows(ImageBuffer& picture, const uint8_t* plane, int stride, bool alpha) {
-  const int channels = alpha ? 4 : 3;
+void CopyRows(ImageBuffer& picture, const uint8_t* plane, int stride, Alpha alpha) {
+  const int channels = alpha == Alpha::kNone ? 3 : 4;
   for (int32_t y = 0; y < picture.Height; ++y) {
     const uint8_t* in = plane + static_cast<int64_t>(stride) * y;
     uint8_t* out = RowPtr(picture, y);
     for (int32_t x = 0; x < picture.Width; ++x, in += channels, out += 3) {
-      const uint8_t a = alpha ? in[3] : 255;
-      out[0] = OverWhite(in[2], a);
-      out[1] = OverWhite(in[1], a);
-      out[2] = OverWhite(in[0], a);
+      const uint8_t a = alpha == Alpha::kNone ? 255 : in[3];
+      out[0] = Over(in[2], a, alpha);
+      out[1] = Over(in[1], a, alpha);
+      out[2] = Over(in[0], a, alpha);
     }
   }
 }
@@ -135,15 +146,22 @@ Result<ImageBuffer> DecodeHeif(std::span<const uint8_t> data, PictureNotes* note
   std::unique_ptr<heif_image_handle, HandleDeleter> handle(rawHandle);
   const int64_t w = heif_image_handle_get_width(handle.get());
   const int64_t h = heif_image_handle_get_height(handle.get());
+  // The decoder works at the coded size, before any crop.
+  const int64_t codedW = std::max<int64_t>(w, heif_image_handle_get_ispe_width(handle.get()));
+  const int64_t codedH = std::max<int64_t>(h, heif_image_handle_get_ispe_height(handle.get()));
   // The decoder's own copies count against the same limit as the picture, before any is made.
-  if (!BufferSizeAllowed(w, h) || w * h * kDecoderBytesPerPixel > kMaxImageBytes) {
+  if (!BufferSizeAllowed(w, h) || codedW * codedH * kDecoderBytesPerPixel > kMaxImageBytes) {
     return Fail(kind, ErrorCode::kTooLarge, "picture too large");
   }
-  const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+  const bool hasAlpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+  const Alpha alpha = !hasAlpha ? Alpha::kNone
+                      : heif_image_handle_is_premultiplied_alpha(handle.get()) != 0
+                          ? Alpha::kPremultiplied
+                          : Alpha::kStraight;
   if (notes != nullptr) ReadProfile(handle.get(), *notes);
   heif_image* rawImage = nullptr;
   e = heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
-                        alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+                        hasAlpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
                         nullptr);
   if (e.code != heif_error_Ok) return Fail(kind, CodeOf(e), Words(e));
   std::unique_ptr<heif_image, ImageDeleter> image(rawImage);
@@ -152,10 +170,9 @@ Result<ImageBuffer> DecodeHeif(std::span<const uint8_t> data, PictureNotes* note
   if (notes != nullptr && notes->IccProfile.empty() &&
       heif_image_get_color_profile_type(image.get()) == heif_color_profile_type_nclx) {
     heif_color_profile_nclx* raw = nullptr;
-    if (heif_image_get_nclx_color_profile(image.get(), &raw).code == heif_error_Ok) {
-      std::unique_ptr<heif_color_profile_nclx, NclxDeleter> nclx(raw);
-      ProfileFromPrimaries(*nclx, *notes);
-    }
+    const heif_error e = heif_image_get_nclx_color_profile(image.get(), &raw);
+    std::unique_ptr<heif_color_profile_nclx, NclxDeleter> nclx(raw);
+    if (e.code == heif_error_Ok && nclx) ProfileFromPrimaries(*nclx, *notes);
   }
   int stride = 0;
   const uint8_t* plane =

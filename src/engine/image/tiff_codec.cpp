@@ -14,15 +14,28 @@ namespace orvik {
 
 namespace {
 
-// No single allocation of libtiff's (a strip, a tile, a table) beyond this.
-constexpr tmsize_t kMaxSingleAlloc = tmsize_t{256} << 20;
-// Rows fetched from libtiff at a time: its 4-byte pixels for these rows are the scratch memory.
+// No single allocation of libtiff's (a strip, a tile, a table) beyond what a picture may take.
+constexpr tmsize_t kMaxSingleAlloc = kMaxImageBytes;
+// Rows fetched from libtiff at a time, at least: its 4-byte pixels for them are the scratch
+// memory. A band is whole strips or tiles, since libtiff decodes a strip from its start for
+// each band that begins inside it.
 constexpr uint32_t kRowsAtOnce = 256;
+
+uint32_t BandRows(TIFF* tiff, uint32_t height) {
+  uint32_t unit = 0;
+  if (TIFFIsTiled(tiff)) {
+    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &unit);
+  } else {
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &unit);
+  }
+  if (unit == 0 || unit >= height) return height;
+  const uint64_t rows = (uint64_t{kRowsAtOnce} + unit - 1) / unit * unit;
+  return static_cast<uint32_t>(std::min<uint64_t>(rows, height));
+}
 
 struct Source {
   std::span<const uint8_t> Data;
   toff_t Pos = 0;
-  std::string FirstError;
 };
 
 tmsize_t ReadProc(thandle_t h, void* out, tmsize_t n) {
@@ -58,13 +71,8 @@ toff_t SizeProc(thandle_t h) {
   return static_cast<Source*>(h)->Data.size();
 }
 
-int OnError(TIFF*, void* user, const char*, const char* format, va_list args) {
-  auto* s = static_cast<Source*>(user);
-  if (s->FirstError.empty()) {
-    char text[256];
-    std::vsnprintf(text, sizeof text, format, args);
-    s->FirstError = text;
-  }
+// libtiff's errors would go to standard error; the failing call reports them here instead.
+int OnError(TIFF*, void*, const char*, const char*, va_list) {
   return 1;
 }
 
@@ -109,11 +117,16 @@ void ReadNotes(TIFF* tiff, PictureNotes& notes) {
   }
 }
 
-Result<ImageBuffer> ReadPage(TIFF* tiff, Source& source, PictureNotes* notes) {
+Result<ImageBuffer> ReadPage(TIFF* tiff, PictureNotes* notes) {
   char why[1024] = "";
-  if (!TIFFRGBAImageOK(tiff, why)) return Fail(ErrorCode::kUnsupported, why);
+  if (!TIFFRGBAImageOK(tiff, why)) {
+    return Fail(ErrorCode::kUnsupported,
+                std::string("a kind of TIFF picture this program does not read (") + why + ")");
+  }
   TIFFRGBAImage reader;
-  if (!TIFFRGBAImageBegin(&reader, tiff, 1, why)) return Fail(ErrorCode::kBadFormat, why);
+  if (!TIFFRGBAImageBegin(&reader, tiff, 1, why)) {
+    return Fail(ErrorCode::kBadFormat, "the file is damaged");
+  }
   // Asking for the page's own orientation makes libtiff leave rows and columns as stored; the
   // turn to upright is made once for every kind of picture.
   reader.req_orientation = reader.orientation;
@@ -128,13 +141,17 @@ Result<ImageBuffer> ReadPage(TIFF* tiff, Source& source, PictureNotes* notes) {
   } else if (!CreateBuffer(picture, static_cast<int32_t>(w), static_cast<int32_t>(h))) {
     failure = "not enough memory";
     code = ErrorCode::kTooLarge;
+  } else if (const uint32_t band = BandRows(tiff, h);
+             int64_t{w} * band * 4 + picture.Size > kMaxImageBytes) {
+    failure = "picture too large";
+    code = ErrorCode::kTooLarge;
   } else {
-    std::vector<uint32_t> rows(size_t{w} * std::min(h, kRowsAtOnce));
-    for (uint32_t y = 0; y < h && failure.empty(); y += kRowsAtOnce) {
-      const uint32_t n = std::min(kRowsAtOnce, h - y);
+    std::vector<uint32_t> rows(size_t{w} * band);
+    for (uint32_t y = 0; y < h && failure.empty(); y += band) {
+      const uint32_t n = std::min(band, h - y);
       reader.row_offset = static_cast<int>(y);
       if (!TIFFRGBAImageGet(&reader, rows.data(), w, n)) {
-        failure = source.FirstError.empty() ? "the picture's data is damaged" : source.FirstError;
+        failure = "the picture's data is damaged";
         break;
       }
       for (uint32_t r = 0; r < n; ++r) {
@@ -172,11 +189,10 @@ Result<ImageBuffer> DecodeTiff(std::span<const uint8_t> data, PictureNotes* note
   std::unique_ptr<TIFF, TiffCloser> tiff(TIFFClientOpenExt("picture", "rm", &source, ReadProc,
                                                            WriteProc, SeekProc, CloseProc, SizeProc,
                                                            nullptr, nullptr, options.get()));
-  if (!tiff) {
-    return Fail(ErrorCode::kBadFormat,
-                source.FirstError.empty() ? "the file is damaged" : source.FirstError);
-  }
-  return ReadPage(tiff.get(), source, notes);
+  // libtiff's own words name its internals ("Can not read TIFF directory count"); the user is
+  // told what it means for the file.
+  if (!tiff) return Fail(ErrorCode::kBadFormat, "the file is damaged");
+  return ReadPage(tiff.get(), notes);
 }
 
 }  // namespace orvik

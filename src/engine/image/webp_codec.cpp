@@ -16,6 +16,13 @@ struct DemuxDeleter {
   void operator()(WebPDemuxer* d) const { WebPDemuxDelete(d); }
 };
 
+// What libwebp holds while it decodes a frame: a lossless frame is decoded whole at 4 bytes a
+// pixel before it is handed over, and a frame with alpha comes out at 4 bytes a pixel too.
+constexpr int64_t kDecoderBytesPerPixel = 4 + 4;
+// A first frame far smaller than its canvas leaves the rest white: a canvas of more than this
+// many pixels must be covered at least a quarter by its first frame.
+constexpr int64_t kLooseCanvasPixels = int64_t{16} << 20;
+
 Error Fail(ErrorCode code, const std::string& what) {
   return MakeError(code, "WebP: " + what);
 }
@@ -51,9 +58,9 @@ Status DecodeFrame(ImageBuffer& picture, const uint8_t* bytes, size_t size, int 
     }
     return Ok{};
   }
-  // Transparency or a frame smaller than the picture: decoded apart, then laid in.
+  // Transparency or a frame smaller than the picture: decoded apart, then laid in (the canvas
+  // check counted this copy).
   const int64_t bytesNeeded = int64_t{w} * h * 4;
-  if (bytesNeeded > kMaxImageBytes) return Fail(ErrorCode::kTooLarge, "picture too large");
   std::vector<uint8_t> bgra;
   try {
     bgra.resize(static_cast<size_t>(bytesNeeded));
@@ -88,11 +95,20 @@ Result<ImageBuffer> DecodeWebp(std::span<const uint8_t> data, PictureNotes* note
   }
   const auto w = static_cast<int64_t>(WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH));
   const auto h = static_cast<int64_t>(WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT));
-  if (!BufferSizeAllowed(w, h)) return Fail(ErrorCode::kTooLarge, "picture too large");
+  // The picture and the decoder's copies count against the same limit, before any is made.
+  if (!BufferSizeAllowed(w, h) || w * h * (3 + kDecoderBytesPerPixel) > kMaxImageBytes) {
+    return Fail(ErrorCode::kTooLarge, "picture too large");
+  }
   if (notes != nullptr) ReadChunks(demux.get(), *notes);
   WebPIterator frame;
   if (!WebPDemuxGetFrame(demux.get(), 1, &frame)) {
     return Fail(ErrorCode::kTruncated, "the file holds no picture");
+  }
+  if (w * h > kLooseCanvasPixels && int64_t{frame.width} * frame.height * 4 < w * h) {
+    WebPDemuxReleaseIterator(&frame);
+    return Fail(ErrorCode::kBadFormat, "a " + std::to_string(w) + " x " + std::to_string(h) +
+                                           " picture whose first frame covers little of it; "
+                                           "the file is damaged");
   }
   ImageBuffer picture;
   Status drawn = Fail(ErrorCode::kTooLarge, "not enough memory");

@@ -83,7 +83,7 @@ class TF_Main : public QWidget {
   std::function<void()> OnMoved;
   // The window system made this the active window.
   std::function<void()> OnActivated;
-  // A single file dropped on the window.
+  // Local files dropped on the window, one or several.
   std::function<void(const std::vector<std::string>& paths)> OnFilesDropped;
 
  protected:

@@ -127,7 +127,7 @@ void FileImports::NewJigsawsFromPictures(std::vector<std::string> pictures) {
   if (pictures.size() == 1) {
     NewJigsawFromPicture(pictures.front());
   } else {
-    NewJigsawsInOneGo(pictures);
+    NewJigsawsInOneGo(pictures, {}, {});
   }
 }
 
@@ -141,7 +141,9 @@ void FileImports::NewJigsawFromPicture(const std::string& picture) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto prepared = PreparePicture(picture, fit.W, fit.H);
     QApplication::restoreOverrideCursor();
-    auto refuse = [&](const std::string& why) {
+    auto refuse = [&](std::string why) {
+      // The message names the picture already.
+      if (why.rfind(picture + ": ", 0) == 0) why.erase(0, picture.size() + 2);
       const std::string text = GetLangText(LangSection::kMainForm, "MS_CantMakeJigsaw");
       ShowMessageBox(w_.Main, FormatLangText(text, {picture, why}), MsgIcon::kExclamation);
     };
@@ -162,11 +164,17 @@ void FileImports::NewJigsawFromPicture(const std::string& picture) {
   session_.OpenFile(target, false);
 }
 
-void FileImports::NewJigsawsInOneGo(const std::vector<std::string>& pictures) {
+void FileImports::NewJigsawsInOneGo(const std::vector<std::string>& pictures,
+                                    const std::vector<std::string>& refused,
+                                    const std::vector<std::string>& added) {
   Game& game = state_.Play;
   std::vector<std::string> made;
   std::string failures;
-  {
+  for (const std::string& path : refused) {
+    failures += "\n" + path + ": neither a jigsaw nor a picture this program reads (it reads " +
+                PictureKindsRead() + ")";
+  }
+  if (!pictures.empty()) {
     BusyScope busy(game.Flags);
     const Size fit = w_.Main->VisiblePixels();
     w_.Host->ProgressStart(LangSection::kMainForm, "Prog_NewJigsaws",
@@ -187,21 +195,59 @@ void FileImports::NewJigsawsInOneGo(const std::vector<std::string>& pictures) {
     // The summary comes once the progress window is gone, never under it.
     w_.Host->ProgressDone();
   }
-  const std::string summary =
-      FormatLangText(GetLangText(LangSection::kMainForm, "MS_NewJigsawsMade"),
-                     {std::to_string(made.size()), std::to_string(pictures.size())});
-  ShowMessageBox(w_.Main, summary + failures,
-                 failures.empty() ? MsgIcon::kInformation : MsgIcon::kExclamation);
+  // Jigsaws that only joined the folder need no summary of their own.
+  if (!pictures.empty() || !failures.empty()) {
+    const std::string summary =
+        FormatLangText(GetLangText(LangSection::kMainForm, "MS_NewJigsawsMade"),
+                       {std::to_string(made.size()), std::to_string(pictures.size())});
+    ShowMessageBox(w_.Main, summary + failures,
+                   failures.empty() ? MsgIcon::kInformation : MsgIcon::kExclamation);
+  }
+  made.insert(made.end(), added.begin(), added.end());
   if (!made.empty()) session_.OpenFile(made.front(), false);
 }
 
 void FileImports::OpenDroppedFiles(const std::vector<std::string>& paths) {
   if (state_.Play.Flags.BusyFlag || paths.empty()) return;
-  if (paths.size() == 1 && PictureKindOfFile(paths.front()) == PictureKind::kNone) {
-    OpenStartFile(paths.front());
-  } else {
-    NewJigsawsFromPictures(paths);
+  std::vector<std::string> pictures;
+  std::vector<std::string> others;
+  for (const std::string& path : paths) {
+    (PictureKindOfFile(path) != PictureKind::kNone ? pictures : others).push_back(path);
   }
+  if (paths.size() == 1 && pictures.empty()) {
+    const std::string& path = paths.front();
+    std::error_code ec;
+    // What is neither a jigsaw nor a saved game may have been meant as a picture: say what is
+    // read.
+    if (fs::is_regular_file(path, ec) &&
+        !SameIgnoringCase(ExtensionOf(path), state_.Names.SaveExt) && !ReadJigsawHeader(path)) {
+      ShowMessageBox(w_.Main,
+                     path +
+                         ": not a jigsaw, a saved game or a picture this program reads (it "
+                         "reads pictures of the kinds " +
+                         PictureKindsRead() + ")",
+                     MsgIcon::kExclamation);
+      return;
+    }
+    OpenStartFile(path);
+    return;
+  }
+  if (others.empty()) {
+    NewJigsawsFromPictures(pictures);
+    return;
+  }
+  // Of several files, jigsaws join the jigsaws folder and pictures become jigsaws; anything
+  // else is named in the summary.
+  std::vector<std::string> refused;
+  std::vector<std::string> added;
+  for (const std::string& path : others) {
+    auto copied = ReadJigsawHeader(path)
+                      ? AddToJigsawsFolder(path, state_.Names.JigsawsDir)
+                      : Result<std::string>(MakeError(ErrorCode::kBadFormat, ""));
+    (copied ? added.push_back(*copied) : refused.push_back(path));
+  }
+  ClearSelectionIfAny(state_.Play, *w_.Host);
+  NewJigsawsInOneGo(pictures, refused, added);
 }
 
 }  // namespace orvik

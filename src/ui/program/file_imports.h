@@ -40,7 +40,12 @@ class FileImports : public QObject {
 
  private:
   void NewJigsawFromPicture(const std::string& picture);
-  void NewJigsawsInOneGo(const std::vector<std::string>& pictures);
+  // Pictures made into jigsaws under one progress window; the refused files (neither pictures
+  // nor jigsaws) are named in the summary with them, and the first jigsaw made (or else added
+  // to the folder) is offered in the browser.
+  void NewJigsawsInOneGo(const std::vector<std::string>& pictures,
+                         const std::vector<std::string>& refused,
+                         const std::vector<std::string>& added);
   // The details and file of the new jigsaw chosen by the user, asked again until the name is
   // usable or the user agrees to replace a jigsaw; none when cancelled.
   std::optional<std::pair<JigsawDetails, std::string>> AskJigsawTarget(
