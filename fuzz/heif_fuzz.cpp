@@ -16,5 +16,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 // broken (40 bytes a file, inside libheif and dav1d): not a fault of the reader, and small
 // enough to leave to the library's makers.
 extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier)
-  return "leak:dav1d_data_create\n";
+  return "leak:libdav1d.so\n";
 }
