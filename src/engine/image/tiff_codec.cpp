@@ -135,15 +135,14 @@ Result<ImageBuffer> ReadPage(TIFF* tiff, PictureNotes* notes) {
   ImageBuffer picture;
   std::string failure;
   ErrorCode code = ErrorCode::kBadFormat;
-  if (!BufferSizeAllowed(w, h)) {
+  // The picture and libtiff's 4-byte pixels for one band count against the same limit.
+  const uint32_t band = BandRows(tiff, h);
+  if (!BufferSizeAllowed(w, h) ||
+      int64_t{w} * band * 4 + int64_t{StrideFor(static_cast<int32_t>(w))} * h > kMaxImageBytes) {
     failure = "picture too large";
     code = ErrorCode::kTooLarge;
   } else if (!CreateBuffer(picture, static_cast<int32_t>(w), static_cast<int32_t>(h))) {
     failure = "not enough memory";
-    code = ErrorCode::kTooLarge;
-  } else if (const uint32_t band = BandRows(tiff, h);
-             int64_t{w} * band * 4 + picture.Size > kMaxImageBytes) {
-    failure = "picture too large";
     code = ErrorCode::kTooLarge;
   } else {
     std::vector<uint32_t> rows(size_t{w} * band);
