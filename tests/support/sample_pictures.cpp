@@ -147,6 +147,19 @@ Bytes EncodePngSample(const ImageBuffer& stored, const SampleOptions& o) {
   return out;
 }
 
+// The file the muxer holds; the muxer and the encoder's bitstream are freed.
+Bytes AssembleAndFree(WebPMux* mux, uint8_t* coded) {
+  WebPData assembled{nullptr, 0};
+  Bytes out;
+  if (WebPMuxAssemble(mux, &assembled) == WEBP_MUX_OK) {
+    out.assign(assembled.bytes, assembled.bytes + assembled.size);
+  }
+  WebPDataClear(&assembled);
+  WebPMuxDelete(mux);
+  WebPFree(coded);
+  return out;
+}
+
 Bytes EncodeWebpSample(const ImageBuffer& stored, const SampleOptions& o, bool lossy) {
   uint8_t* coded = nullptr;
   const size_t size =
@@ -169,15 +182,7 @@ Bytes EncodeWebpSample(const ImageBuffer& stored, const SampleOptions& o, bool l
     const WebPData icc{o.IccProfile.data(), o.IccProfile.size()};
     WebPMuxSetChunk(mux, "ICCP", &icc, 1);
   }
-  WebPData assembled{nullptr, 0};
-  Bytes out;
-  if (WebPMuxAssemble(mux, &assembled) == WEBP_MUX_OK) {
-    out.assign(assembled.bytes, assembled.bytes + assembled.size);
-  }
-  WebPDataClear(&assembled);
-  WebPMuxDelete(mux);
-  WebPFree(coded);
-  return out;
+  return AssembleAndFree(mux, coded);
 }
 
 Bytes EncodeTiffSample(const ImageBuffer& stored, const SampleOptions& o) {
@@ -439,15 +444,7 @@ std::vector<uint8_t> EncodeWebpOnCanvas(const ImageBuffer& frame, int32_t canvas
   WebPMuxAnimParams params{0xFFFFFFFF, 0};
   WebPMuxSetAnimationParams(mux, &params);
   WebPMuxSetCanvasSize(mux, canvasW, canvasH);
-  WebPData assembled{nullptr, 0};
-  Bytes out;
-  if (WebPMuxAssemble(mux, &assembled) == WEBP_MUX_OK) {
-    out.assign(assembled.bytes, assembled.bytes + assembled.size);
-  }
-  WebPDataClear(&assembled);
-  WebPMuxDelete(mux);
-  WebPFree(coded);
-  return out;
+  return AssembleAndFree(mux, coded);
 }
 
 ImageBuffer MakeBlocks(int32_t block) {
