@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -145,16 +146,22 @@ Result<ImageBuffer> ReadPage(TIFF* tiff, PictureNotes* notes) {
     failure = "not enough memory";
     code = ErrorCode::kTooLarge;
   } else {
-    std::vector<uint32_t> rows(size_t{w} * band);
-    for (uint32_t y = 0; y < h && failure.empty(); y += band) {
+    // Left unset: a file that claims a large page and holds little data fails on its first
+    // band without the whole band's memory ever being touched.
+    std::unique_ptr<uint32_t[]> rows(new (std::nothrow) uint32_t[size_t{w} * band]);
+    if (!rows) {
+      failure = "not enough memory";
+      code = ErrorCode::kTooLarge;
+    }
+    for (uint32_t y = 0; rows && y < h && failure.empty(); y += band) {
       const uint32_t n = std::min(band, h - y);
       reader.row_offset = static_cast<int>(y);
-      if (!TIFFRGBAImageGet(&reader, rows.data(), w, n)) {
+      if (!TIFFRGBAImageGet(&reader, rows.get(), w, n)) {
         failure = "the picture's data is damaged";
         break;
       }
       for (uint32_t r = 0; r < n; ++r) {
-        PutRow(rows.data() + size_t{w} * r, RowPtr(picture, static_cast<int32_t>(y + r)), w);
+        PutRow(rows.get() + size_t{w} * r, RowPtr(picture, static_cast<int32_t>(y + r)), w);
       }
     }
   }
