@@ -29,6 +29,10 @@ struct NclxDeleter {
 // What the decoder holds besides the picture it hands over: the coded planes (4:4:4 at most)
 // and the converted interleaved copy, with alpha.
 constexpr int64_t kDecoderBytesPerPixel = 3 + 4;
+// No coded picture (a whole picture, or one tile of a grid, which the API does not show) wider
+// or taller than this: a tile that claims more is refused by libheif before it is decoded. The
+// HEVC and AV1 levels phones and cameras use stay well below it.
+constexpr int kMaxCodedSide = 16384;
 
 Error Fail(const std::string& kind, ErrorCode code, const std::string& what) {
   return MakeError(code, kind + ": " + what);
@@ -46,8 +50,16 @@ ErrorCode CodeOf(const heif_error& e) {
   }
 }
 
+// libheif's own words name its boxes and limits; the user is told what they mean.
 std::string Words(const heif_error& e) {
-  return e.message != nullptr && e.message[0] != '\0' ? e.message : "the file is damaged";
+  switch (CodeOf(e)) {
+    case ErrorCode::kTooLarge:
+      return "picture too large";
+    case ErrorCode::kUnsupported:
+      return "a kind of HEIF picture this program does not read";
+    default:
+      return "the file is damaged";
+  }
 }
 
 void ProfileFromPrimaries(const heif_color_profile_nclx& nclx, PictureNotes& notes) {
@@ -137,6 +149,7 @@ Result<ImageBuffer> DecodeHeif(std::span<const uint8_t> data, PictureNotes* note
   if (kind.empty()) return MakeError(ErrorCode::kBadFormat, "HEIF: not a HEIF file");
   std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
   if (!context) return Fail(kind, ErrorCode::kTooLarge, "not enough memory");
+  heif_context_set_maximum_image_size_limit(context.get(), kMaxCodedSide);
   heif_error e =
       heif_context_read_from_memory_without_copy(context.get(), data.data(), data.size(), nullptr);
   if (e.code != heif_error_Ok) return Fail(kind, CodeOf(e), Words(e));
