@@ -3,8 +3,8 @@
 #include <lcms2.h>
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
+
+#include "core/parallel.h"
 
 namespace orvik {
 
@@ -31,30 +31,21 @@ Profile OpenProfile(std::span<const uint8_t> icc) {
   return Profile(cmsOpenProfileFromMem(icc.data(), static_cast<cmsUInt32Number>(icc.size())));
 }
 
-// No one-pixel cache: the transform is shared by two threads, which then read it only.
+// No one-pixel cache: the transform is shared by threads, which then read it only.
 constexpr cmsUInt32Number kFlags = cmsFLAGS_NOCACHE;
 
 Profile Srgb() {
   return Profile(cmsCreate_sRGBProfile());
 }
 
-// Rows split between two threads: a 12 MP conversion is a few hundred milliseconds alone.
+// Rows converted a band at a time over the machine's cores: a 12 MP conversion is a few
+// hundred milliseconds on one.
 template <class Fn>
 void ForRowBands(int32_t height, Fn convertRows) {
-  const int32_t half = height / 2;
-  if (height < 256) {
-    convertRows(0, height);
-    return;
-  }
-  std::thread second;
-  try {
-    second = std::thread([&] { convertRows(half, height); });
-  } catch (const std::system_error&) {
-    convertRows(0, height);  // no thread to be had: all in this one
-    return;
-  }
-  convertRows(0, half);
-  second.join();
+  constexpr int32_t kBand = 128;
+  ParallelFor((height + kBand - 1) / kBand, [&](int32_t band) {
+    convertRows(band * kBand, std::min(height, (band + 1) * kBand));
+  });
 }
 
 }  // namespace

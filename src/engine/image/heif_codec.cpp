@@ -74,6 +74,13 @@ void ProfileFromPrimaries(const heif_color_profile_nclx& nclx, PictureNotes& not
                                      nclx.color_primary_white_x, nclx.color_primary_white_y});
 }
 
+// libheif hands the description over even with an error (primaries it does not know): it is
+// freed whatever the answer.
+void TakePrimaries(const heif_error& e, heif_color_profile_nclx* raw, PictureNotes& notes) {
+  std::unique_ptr<heif_color_profile_nclx, NclxDeleter> nclx(raw);
+  if (e.code == heif_error_Ok && nclx) ProfileFromPrimaries(*nclx, notes);
+}
+
 void ReadProfile(const heif_image_handle* handle, PictureNotes& notes) {
   switch (heif_image_handle_get_color_profile_type(handle)) {
     case heif_color_profile_type_prof:
@@ -88,11 +95,8 @@ void ReadProfile(const heif_image_handle* handle, PictureNotes& notes) {
     }
     case heif_color_profile_type_nclx: {
       heif_color_profile_nclx* raw = nullptr;
-      // The profile is handed over even with an error (primaries it does not know): it is
-      // freed whatever the answer.
       const heif_error e = heif_image_handle_get_nclx_color_profile(handle, &raw);
-      std::unique_ptr<heif_color_profile_nclx, NclxDeleter> nclx(raw);
-      if (e.code == heif_error_Ok && nclx) ProfileFromPrimaries(*nclx, notes);
+      TakePrimaries(e, raw, notes);
       return;
     }
     default:
@@ -183,9 +187,8 @@ Result<ImageBuffer> DecodeHeif(std::span<const uint8_t> data, PictureNotes* note
   if (notes != nullptr && notes->IccProfile.empty() &&
       heif_image_get_color_profile_type(image.get()) == heif_color_profile_type_nclx) {
     heif_color_profile_nclx* raw = nullptr;
-    const heif_error e = heif_image_get_nclx_color_profile(image.get(), &raw);
-    std::unique_ptr<heif_color_profile_nclx, NclxDeleter> nclx(raw);
-    if (e.code == heif_error_Ok && nclx) ProfileFromPrimaries(*nclx, *notes);
+    const heif_error got = heif_image_get_nclx_color_profile(image.get(), &raw);
+    TakePrimaries(got, raw, *notes);
   }
   int stride = 0;
   const uint8_t* plane =

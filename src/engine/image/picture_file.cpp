@@ -46,30 +46,6 @@ PictureKind PictureKindOfFile(const std::string& path) {
   return SniffPictureKind({head, n});
 }
 
-const char* PictureKindName(PictureKind kind) {
-  switch (kind) {
-    case PictureKind::kJpeg:
-      return "JPEG";
-    case PictureKind::kPng:
-      return "PNG";
-    case PictureKind::kBmp:
-      return "BMP";
-    case PictureKind::kGif:
-      return "GIF";
-    case PictureKind::kTiff:
-      return "TIFF";
-    case PictureKind::kWebp:
-      return "WebP";
-    case PictureKind::kHeic:
-      return "HEIC";
-    case PictureKind::kAvif:
-      return "AVIF";
-    case PictureKind::kNone:
-      break;
-  }
-  return "";
-}
-
 std::string PictureKindsRead() {
   return "JPEG, PNG, BMP, GIF, TIFF, WebP, HEIC and AVIF";
 }

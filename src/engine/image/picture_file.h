@@ -19,9 +19,6 @@ PictureKind SniffPictureKind(std::span<const uint8_t> head);
 // The same for a file: kNone also when it cannot be read.
 PictureKind PictureKindOfFile(const std::string& path);
 
-// "JPEG", "PNG", ... ("" for kNone).
-const char* PictureKindName(PictureKind kind);
-
 // The kinds read, for messages: "JPEG, PNG, BMP, GIF, TIFF, WebP, HEIC and AVIF".
 std::string PictureKindsRead();
 

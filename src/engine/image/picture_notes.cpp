@@ -32,22 +32,6 @@ void MirrorColumns(ImageBuffer& picture) {
   }
 }
 
-// dst(x, y) = src(y, x): the picture mirrored along its main diagonal.
-void Transpose(ImageBuffer& dst, const ImageBuffer& src) {
-  // Blocks keep both pictures' rows in cache.
-  constexpr int32_t kBlock = 64;
-  for (int32_t by = 0; by < dst.Height; by += kBlock) {
-    for (int32_t bx = 0; bx < dst.Width; bx += kBlock) {
-      const int32_t yEnd = std::min(by + kBlock, dst.Height);
-      const int32_t xEnd = std::min(bx + kBlock, dst.Width);
-      for (int32_t y = by; y < yEnd; ++y) {
-        uint8_t* out = PixelPtr(dst, bx, y);
-        for (int32_t x = bx; x < xEnd; ++x, out += 3) std::memcpy(out, PixelPtr(src, y, x), 3);
-      }
-    }
-  }
-}
-
 }  // namespace
 
 int ExifOrientation(std::span<const uint8_t> exif) {
@@ -97,10 +81,10 @@ bool ApplyOrientation(ImageBuffer& picture, int orientation) {
       return true;
   }
   ImageBuffer turned;
-  if (!CreateBuffer(turned, picture.Height, picture.Width)) return false;
-  Transpose(turned, picture);
-  // A quarter turn clockwise is the transpose mirrored left-right; anticlockwise, top-bottom.
-  if (orientation == 6 || orientation == 7) MirrorRows(turned);
+  if (!RotateClockwise(turned, picture)) return false;
+  // The other three are the quarter turn mirrored: along the main diagonal (5), the other
+  // diagonal (7), or half round again (8, a quarter turn anticlockwise).
+  if (orientation == 5 || orientation == 8) MirrorRows(turned);
   if (orientation == 7 || orientation == 8) MirrorColumns(turned);
   picture = std::move(turned);
   return true;

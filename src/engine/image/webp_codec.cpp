@@ -114,7 +114,7 @@ Result<ImageBuffer> DecodeWebp(std::span<const uint8_t> data, PictureNotes* note
   Status drawn = Fail(ErrorCode::kTooLarge, "not enough memory");
   if (CreateBuffer(picture, static_cast<int32_t>(w), static_cast<int32_t>(h))) {
     // A first frame smaller than the canvas stands on white, as a viewer shows it.
-    if (frame.width != w || frame.height != h || frame.has_alpha) {
+    if (frame.width != w || frame.height != h) {
       std::memset(picture.Bits, 0xFF, static_cast<size_t>(picture.Size));
     }
     drawn = DecodeFrame(picture, frame.fragment.bytes, frame.fragment.size, frame.x_offset,

@@ -60,7 +60,15 @@ void FileImports::OpenStartFile(const std::string& path) {
     return;
   }
   if (auto header = ReadJigsawHeader(path); !header) {
-    refuse(header.error().Message);
+    // A file named neither as a jigsaw nor a saved game, and no picture either, may have been
+    // meant as a picture of a kind not read: say what is.
+    const bool other = !SameIgnoringCase(ExtensionOf(path), state_.Names.JigExt) &&
+                       PictureKindOfFile(path) == PictureKind::kNone;
+    refuse(other ? path +
+                       ": not a jigsaw, a saved game or a picture this program reads (it "
+                       "reads pictures of the kinds " +
+                       PictureKindsRead() + ")"
+                 : header.error().Message);
     return;
   }
   // The browser chooses among the jigsaws folder's files: a jigsaw from elsewhere joins them.
@@ -180,16 +188,16 @@ void FileImports::NewJigsawsInOneGo(const std::vector<std::string>& pictures,
     w_.Host->ProgressStart(LangSection::kMainForm, "Prog_NewJigsaws",
                            static_cast<int>(pictures.size()));
     for (const std::string& picture : pictures) {
+      const std::string name = FileStem(picture);
+      const std::string target = FreeJigsawName(state_.Names.JigsawsDir, name, state_.Names.JigExt);
       auto prepared = PreparePicture(picture, fit.W, fit.H);
-      Status written = prepared ? Status(Ok{}) : Status(prepared.error());
-      if (prepared) {
-        const std::string name = FileStem(picture);
-        const std::string target =
-            FreeJigsawName(state_.Names.JigsawsDir, name, state_.Names.JigExt);
-        written = WriteJigsawOf(*prepared, {name}, target);
-        if (written) made.push_back(target);
+      const Status written =
+          prepared ? WriteJigsawOf(*prepared, {name}, target) : Status(prepared.error());
+      if (written) {
+        made.push_back(target);
+      } else {
+        failures += "\n" + written.error().Message;
       }
-      if (!written) failures += "\n" + written.error().Message;
       w_.Host->ProgressStep();
     }
     // The summary comes once the progress window is gone, never under it.
@@ -215,21 +223,7 @@ void FileImports::OpenDroppedFiles(const std::vector<std::string>& paths) {
     (PictureKindOfFile(path) != PictureKind::kNone ? pictures : others).push_back(path);
   }
   if (paths.size() == 1 && pictures.empty()) {
-    const std::string& path = paths.front();
-    std::error_code ec;
-    // What is neither a jigsaw nor a saved game may have been meant as a picture: say what is
-    // read.
-    if (fs::is_regular_file(path, ec) &&
-        !SameIgnoringCase(ExtensionOf(path), state_.Names.SaveExt) && !ReadJigsawHeader(path)) {
-      ShowMessageBox(w_.Main,
-                     path +
-                         ": not a jigsaw, a saved game or a picture this program reads (it "
-                         "reads pictures of the kinds " +
-                         PictureKindsRead() + ")",
-                     MsgIcon::kExclamation);
-      return;
-    }
-    OpenStartFile(path);
+    OpenStartFile(paths.front());
     return;
   }
   if (others.empty()) {
